@@ -21,9 +21,21 @@ int ContourFlattener::Segments(double deviationBound) const {
     return static_cast<int>(std::min(n, double{kMaxSegments}));
 }
 
-void ContourFlattener::MoveTo(PlanePoint to) { contours_.push_back({to}); }
+bool ContourFlattener::Take(std::size_t points) {
+    if (overflowed_ || points > roomLeft_) {
+        overflowed_ = true;
+        return false;
+    }
+    roomLeft_ -= points;
+    return true;
+}
+
+void ContourFlattener::MoveTo(PlanePoint to) {
+    if (Take(1)) contours_.push_back({to});
+}
 
 void ContourFlattener::LineTo(PlanePoint to) {
+    if (!Take(1)) return;
     if (contours_.empty()) contours_.emplace_back();
     contours_.back().push_back(to);
 }
@@ -34,6 +46,7 @@ void ContourFlattener::ConicTo(PlanePoint c, PlanePoint to) {
     // B'' = 2 (P0 - 2 P1 + P2)
     const double d = 2 * Length(from.x - 2 * c.x + to.x, from.y - 2 * c.y + to.y);
     const int n = Segments(d / 8);
+    if (!Take(static_cast<std::size_t>(n))) return;
     for (int i = 1; i < n; ++i) {
         const double t = double(i) / n, u = 1 - t;
         contours_.back().push_back({u * u * from.x + 2 * u * t * c.x + t * t * to.x,
@@ -49,6 +62,7 @@ void ContourFlattener::CubicTo(PlanePoint c1, PlanePoint c2, PlanePoint to) {
     const double d = 6 * std::max(Length(from.x - 2 * c1.x + c2.x, from.y - 2 * c1.y + c2.y),
                                   Length(c1.x - 2 * c2.x + to.x, c1.y - 2 * c2.y + to.y));
     const int n = Segments(d / 8);
+    if (!Take(static_cast<std::size_t>(n))) return;
     for (int i = 1; i < n; ++i) {
         const double t = double(i) / n, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, e = t * t * t;

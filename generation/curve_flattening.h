@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace scrivafresa {
@@ -10,10 +12,14 @@ struct PlanePoint {
 };
 
 // Collects the contours of a glyph as polylines, turning each curve into straight segments
-// that stray from it by at most `tolerance` (in the same units as the points).
+// that stray from it by at most `tolerance` (in the same units as the points). It stops
+// collecting once the contours would hold more than `maxPoints` points, so that a hostile
+// outline costs bounded time and memory.
 class ContourFlattener {
 public:
-    explicit ContourFlattener(double tolerance) : tolerance_(tolerance) {}
+    explicit ContourFlattener(double tolerance,
+                              std::size_t maxPoints = std::numeric_limits<std::size_t>::max())
+        : tolerance_(tolerance), roomLeft_(maxPoints) {}
 
     void MoveTo(PlanePoint to);
     void LineTo(PlanePoint to);
@@ -21,12 +27,17 @@ public:
     void CubicTo(PlanePoint control1, PlanePoint control2, PlanePoint to);
 
     const std::vector<std::vector<PlanePoint>>& Contours() const { return contours_; }
+    // More points were asked for than `maxPoints`; the contours hold only the first ones.
+    bool Overflowed() const { return overflowed_; }
 
 private:
     PlanePoint Current() const { return contours_.back().back(); }
     int Segments(double deviationBound) const;
+    bool Take(std::size_t points);
 
     double tolerance_;
+    std::size_t roomLeft_;
+    bool overflowed_ = false;
     std::vector<std::vector<PlanePoint>> contours_;
 };
 

@@ -43,60 +43,76 @@ std::string FormatExtents(const ExtentsBox& box) {
 
 namespace {
 
-// Writes the figures of the outline into `text` and their strokes into `program`.
+// Writes the figures of the outline into `text` and their strokes into `program`. A cut only
+// ever joins two points that follow each other in the outline: after a point the limit left
+// out, the next written point is reached by a lift, a rapid move and a plunge, so the tool is
+// never dragged across the work.
 void TraceFigures(const TextOutline& outline, const ProgramSettings& settings, ProgramText& text,
                   EngravingProgram& program) {
     const std::int64_t scale = settings.scale;
     auto scaled = [scale](const OutlinePoint& p) { return ScaledPoint{p.x * scale, p.y * scale}; };
 
     // Bounds pass: the lowest written point becomes Y 0 of the program.
-    // It also counts the moves, so that the program and its strokes are allocated once.
+    // It also counts the moves, so that the program and its strokes are allocated once, and
+    // the characters that lose a point.
     ExtentsBox box;
     std::size_t written = 0, starts = 0, closes = 0;
+    std::vector<bool> leftOut;
+    bool previousWritten = false;
     for (const OutlinePoint& point : outline) {
         closes += ClosesFigure(point);
-        if (!IsWritten(point)) continue;
-        Include(box, scaled(point));
-        ++written;
-        starts += StartsFigure(point);
+        const bool isWritten = IsWritten(point);
+        if (isWritten) {
+            Include(box, scaled(point));
+            ++written;
+            starts += StartsFigure(point) || !previousWritten;
+        } else {
+            if (point.character >= leftOut.size()) leftOut.resize(point.character + 1);
+            leftOut[point.character] = true;
+        }
+        previousWritten = isWritten && !ClosesFigure(point);
     }
     const std::int64_t flip = box.maxY;
 
     text.Reserve(written + 2 * starts + closes);
     program.strokes.reserve(written + closes);
     program.box = box;
+    program.charactersLeftOut =
+        static_cast<std::size_t>(std::count(leftOut.begin(), leftOut.end(), true));
 
     std::uint32_t pen = kColorBlack;  // what the cleared preview leaves until a contour starts
-    std::optional<ScaledPoint> figureStart;
-    std::optional<ScaledPoint> lastWritten;
+    std::optional<ScaledPoint> figureStart;  // the figure's first point, when it was written
+    bool joined = false;                     // the previous point of the figure was written
     auto stroke = [&](ScaledPoint p, StrokeKind kind, std::size_t line) {
         program.strokes.push_back(
             {PreviewCoordinate(p.x), PreviewCoordinate(p.y), pen, kind, line, p.x, flip - p.y});
     };
 
     for (const OutlinePoint& point : outline) {
-        if (IsWritten(point)) {
+        const bool isWritten = IsWritten(point);
+        if (isWritten) {
             const ScaledPoint p = scaled(point);
-            if (StartsFigure(point)) {
+            if (StartsFigure(point) || !joined) {
                 text.Lift(settings.travelHeight);
                 const std::size_t line = text.Rapid(p.x, flip - p.y);
                 text.Plunge(settings.engravingDepth);
                 pen = kColorBlue;
                 stroke(p, StrokeKind::Travel, line);
                 pen = kColorRed;
-                figureStart = p;
+                if (StartsFigure(point)) figureStart = p;
             } else {
                 stroke(p, StrokeKind::Cut, text.Cut(p.x, flip - p.y));
             }
-            lastWritten = p;
+            // A traced contour has no open side: cut back to where the figure began, when
+            // both ends of that side were written.
+            if (ClosesFigure(point) && figureStart && p != *figureStart)
+                stroke(*figureStart, StrokeKind::Cut,
+                       text.Cut(figureStart->x, flip - figureStart->y));
         }
+        joined = isWritten;
         if (ClosesFigure(point)) {
-            // A traced contour has no open side: cut back to where the figure began.
-            if (figureStart && lastWritten && *lastWritten != *figureStart) {
-                stroke(*figureStart, StrokeKind::Cut, text.Cut(figureStart->x, flip - figureStart->y));
-                lastWritten = figureStart;
-            }
             figureStart.reset();
+            joined = false;
         }
     }
 
@@ -125,13 +141,17 @@ EngravingProgram GenerateProgram(const TextOutline& outline, const ProgramSettin
     text.Words("G90");
     text.Words("G94");
     text.Words(controller.units == ProgramUnits::Inches ? "G20" : "G21");
-    if (controller.spindleSpeed > 0) text.SpindleClockwise(controller.spindleSpeed);
+    // A program that cuts nothing starts no spindle and moves nothing: it only ends.
+    const bool cuts = std::any_of(outline.begin(), outline.end(), IsWritten);
+    if (cuts && controller.spindleSpeed > 0) text.SpindleClockwise(controller.spindleSpeed);
     text.UseFeeds(controller.plungeFeed > 0 ? controller.plungeFeed : controller.feed,
                   controller.feed);
     TraceFigures(outline, settings, text, program);
-    // The tool ends at the engraving depth: take it out of the work before the spindle stops.
-    text.Lift(settings.travelHeight);
-    if (controller.spindleSpeed > 0) text.Words("M5");
+    if (cuts) {
+        // The tool ends at the engraving depth: take it out of the work before the spindle stops.
+        text.Lift(settings.travelHeight);
+        if (controller.spindleSpeed > 0) text.Words("M5");
+    }
     text.Words("M2");
     TakeText(text, program);
     return program;

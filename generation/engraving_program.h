@@ -54,13 +54,18 @@ struct EngravingProgram {
     ExtentsBox box;
     std::string extents;  // "-x=%d -y=%d x=%d y=%d" in whole program units
     std::vector<PreviewStroke> strokes;
+    // Characters of the text that lost points to the point limit, wholly or in part; a front
+    // end says so, since the program then engraves less than was asked.
+    std::size_t charactersLeftOut = 0;
 
     std::vector<std::string_view> Lines() const;
 };
 
 // Traces every figure of the outline: lift, rapid move to its first point, plunge, a cut to
 // each further point and a cut back to the first point. Y is flipped upward so that the
-// lowest written point lies at Y 0.
+// lowest written point lies at Y 0. Points at or beyond the limit are left out; the next
+// written point starts afresh with a lift, a rapid move and a plunge, and a figure is closed
+// only when its first and last points were both written.
 EngravingProgram GenerateProgram(const TextOutline& outline, const ProgramSettings& settings);
 
 enum class ProgramUnits { Millimetres, Inches };
@@ -76,7 +81,8 @@ struct ControllerWords {
 
 // The same figures, points and order, made ready for a controller: a header (absolute
 // distances, feed per minute, the unit word, the spindle start), a feed on every plunge and
-// cut, and an end (a lift out of the work, the spindle stop, the program end).
+// cut, and an end (a lift out of the work, the spindle stop, the program end). When nothing
+// is cut, the program holds the header's modal words and the program end only.
 EngravingProgram GenerateProgram(const TextOutline& outline, const ProgramSettings& settings,
                                  const ControllerWords& controller);
 

@@ -24,22 +24,25 @@ PlanePoint FromFreeType(const FT_Vector* v) { return {v->x / 64.0, -v->y / 64.0}
 
 ContourFlattener& Sink(void* user) { return *static_cast<ContourFlattener*>(user); }
 
+// A nonzero answer stops the decomposition once the glyph has too many points.
+int Continue(void* user) { return Sink(user).Overflowed() ? 1 : 0; }
+
 int MoveTo(const FT_Vector* to, void* user) {
     Sink(user).MoveTo(FromFreeType(to));
-    return 0;
+    return Continue(user);
 }
 int LineTo(const FT_Vector* to, void* user) {
     Sink(user).LineTo(FromFreeType(to));
-    return 0;
+    return Continue(user);
 }
 int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
     Sink(user).ConicTo(FromFreeType(control), FromFreeType(to));
-    return 0;
+    return Continue(user);
 }
 int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to,
             void* user) {
     Sink(user).CubicTo(FromFreeType(control1), FromFreeType(control2), FromFreeType(to));
-    return 0;
+    return Continue(user);
 }
 
 constexpr FT_Outline_Funcs kOutlineFuncs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
@@ -142,7 +145,7 @@ bool FontFace::SetEmPixels(int emPixels) {
 }
 
 bool FontFace::Trace(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
-                     GlyphShape& shape) {
+                     std::size_t maxPoints, GlyphShape& shape) {
     if (!SetEmPixels(emPixels)) return false;
     if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
     FT_GlyphSlot slot = face_->glyph;
@@ -160,11 +163,14 @@ bool FontFace::Trace(unsigned glyph, int emPixels, const Synthesis& synthesis, d
         FT_Outline_Transform(&slot->outline, &matrix);
     }
 
-    ContourFlattener flattener(tolerance);
-    if (FT_Outline_Decompose(&slot->outline, &kOutlineFuncs, &flattener) != 0) return false;
     shape.points.clear();
+    shape.advance = std::llround(advance / 64.0);
+    ContourFlattener flattener(tolerance, maxPoints);
+    const FT_Error decomposed = FT_Outline_Decompose(&slot->outline, &kOutlineFuncs, &flattener);
+    shape.tooComplex = flattener.Overflowed();
+    if (shape.tooComplex) return true;
+    if (decomposed != 0) return false;
     AppendFigures(flattener.Contours(), shape.points);
-    shape.advance = Round(advance / 64.0);
     return true;
 }
 

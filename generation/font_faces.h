@@ -45,10 +45,11 @@ struct CellMetrics {
 };
 
 // A glyph's figures relative to its pen position on the baseline (y down), and its advance
-// width rounded to whole pixels.
+// width rounded to whole pixels. A crafted font's advance can pass 32 bits.
 struct GlyphShape {
     TextOutline points;
-    int advance = 0;
+    std::int64_t advance = 0;
+    bool tooComplex = false;  // flattening it would take more points than allowed; no points
 };
 
 class FontFace {
@@ -73,9 +74,10 @@ public:
     int EmPixelsForHeight(int height) const;
     CellMetrics Metrics(int emPixels) const;
 
-    // Flattens one glyph at an em size; false when FreeType cannot load it.
+    // Flattens one glyph at an em size; false when FreeType cannot load it. A glyph that would
+    // flatten to more than `maxPoints` points gives none and is marked too complex.
     bool Trace(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
-               GlyphShape& shape);
+               std::size_t maxPoints, GlyphShape& shape);
 
 private:
     explicit FontFace(FT_Face face) : face_(face) {}

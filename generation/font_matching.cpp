@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 namespace scrivafresa {
 namespace {
@@ -50,6 +51,26 @@ PatternPtr Request(FcConfig* config, const EngravingFont& font, const char* lang
     return pattern;
 }
 
+// A family name as fontconfig compares it: without blanks, ASCII letters in lower case.
+std::string FamilyKey(std::string_view name) {
+    std::string key;
+    for (char c : name) {
+        if (c == ' ') continue;
+        key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return key;
+}
+
+// Whether any of the face's family names, in any language, is the one asked for.
+bool HasFamily(const FcPattern* font, const std::string& family) {
+    if (family.empty()) return true;
+    const std::string asked = FamilyKey(family);
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (name && FamilyKey(reinterpret_cast<const char*>(name)) == asked) return true;
+    return false;
+}
+
 long ToFixed(double v) { return std::lround(v * 65536.0); }
 
 std::optional<FaceChoice> ChoiceOf(const FcPattern* font) {
@@ -90,7 +111,9 @@ std::optional<FaceChoice> FontCatalogue::Match(const EngravingFont& font) {
     FcResult result = FcResultNoMatch;
     PatternPtr match(FcFontMatch(config_, pattern.get(), &result));
     if (!match) return std::nullopt;
-    return ChoiceOf(match.get());
+    std::optional<FaceChoice> choice = ChoiceOf(match.get());
+    if (choice) choice->familyAsked = HasFamily(match.get(), font.Name);
+    return choice;
 }
 
 std::unique_ptr<FallbackFaces> FontCatalogue::Fallbacks(const EngravingFont& font) {

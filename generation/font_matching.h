@@ -19,6 +19,7 @@ struct FaceChoice {
     std::string file;
     int index = 0;
     Synthesis synthesis;
+    bool familyAsked = true;  // false when another family stands in for the one asked for
 };
 
 class FallbackFaces;

@@ -1,5 +1,7 @@
 #include "outline_source.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -23,13 +25,21 @@ constexpr long kSyntheticSlant = 0x3333;  // 0.2 in 16.16
 // Flattened glyphs kept before the cache starts afresh.
 constexpr std::size_t kMaxCachedGlyphs = 50000;
 
-// A filled rectangle across the text, as underline and strike-out draw it.
-void AppendBar(int left, int right, int top, int thickness, TextOutline& out) {
+// A point further out than 32 bits is pinned to the largest x or y, far past the point
+// limit, so that the program leaves it out like any other point beyond it.
+std::int32_t Representable(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// A filled rectangle across the text, as underline and strike-out draw it. Its left side
+// belongs to the first character, its right side to the last.
+void AppendBar(std::int32_t right, int top, int thickness, std::uint16_t last, TextOutline& out) {
     const int bottom = top + thickness;
-    out.push_back({left, top, PT_MOVETO});
-    out.push_back({right, top, PT_LINETO});
-    out.push_back({right, bottom, PT_LINETO});
-    out.push_back({left, bottom, PT_LINETO | PT_CLOSEFIGURE});
+    out.push_back({0, top, PT_MOVETO, 0});
+    out.push_back({right, top, PT_LINETO, last});
+    out.push_back({right, bottom, PT_LINETO, last});
+    out.push_back({0, bottom, PT_LINETO | PT_CLOSEFIGURE, 0});
 }
 
 struct GlyphSource {
@@ -84,6 +94,7 @@ struct OutlineSource::State {
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> faces;
     std::map<FontKey, ResolvedFont> fonts;
     std::unordered_map<GlyphKey, GlyphShape, GlyphKeyHash> glyphs;
+    std::size_t cachedPoints = 0;
 
     FontFace* OpenFace(const std::string& file, int index, std::string& problem) {
         auto [it, added] = faces.try_emplace({file, index});
@@ -132,6 +143,7 @@ struct OutlineSource::State {
                 resolved.primary.face = OpenFace(choice->file, choice->index, problem);
                 resolved.primary.synthesis = choice->synthesis;
                 file = choice->file;
+                resolved.description.familyAsked = choice->familyAsked;
             } else {
                 problem = "no installed font matches \"" + font.Name + "\"";
             }
@@ -179,7 +191,11 @@ struct OutlineSource::State {
     }
 
     void MakeRoomForGlyphs() {
-        if (glyphs.size() >= kMaxCachedGlyphs) glyphs.clear();
+        // Points count as well: a few huge glyphs weigh more than thousands of letters.
+        if (glyphs.size() >= kMaxCachedGlyphs || cachedPoints > kMaxTextPoints) {
+            glyphs.clear();
+            cachedPoints = 0;
+        }
     }
 
     const GlyphShape* Shape(const GlyphSource& source, unsigned glyph, int emPixels) {
@@ -187,7 +203,9 @@ struct OutlineSource::State {
         const GlyphKey key{source.face, glyph, emPixels, s.embolden, s.slant, s.slant ? s.xy : 0};
         if (auto it = glyphs.find(key); it != glyphs.end()) return &it->second;
         GlyphShape shape;
-        if (!source.face->Trace(glyph, emPixels, s, kFlatteningTolerance, shape)) shape = {};
+        if (!source.face->Trace(glyph, emPixels, s, kFlatteningTolerance, kMaxGlyphPoints, shape))
+            shape = {};
+        cachedPoints += shape.points.size();
         return &glyphs.emplace(key, std::move(shape)).first->second;
     }
 };
@@ -205,41 +223,57 @@ ResolvedFace OutlineSource::Resolve(const EngravingFont& font) {
 }
 
 TextOutline OutlineSource::GetTextOutline(std::string_view text, const EngravingFont& font) {
-    TextOutline outline;
-    if (text.empty()) return outline;
+    return TraceText(text, font).outline;
+}
+
+TracedText OutlineSource::TraceText(std::string_view text, const EngravingFont& font) {
+    TracedText traced;
+    TextOutline& outline = traced.outline;
+    if (text.empty()) return traced;
     ResolvedFont& resolved = state_->Resolve(font);
     FontFace* face = resolved.primary.face;
-    if (!face) return outline;
+    if (!face) return traced;
 
     const int em = face->EmPixelsForHeight(font.Height);
     const CellMetrics metrics = face->Metrics(em);
     // Glyphs first, then their points in one allocation. Cached shapes stay where they are
     // while the text is laid out.
     state_->MakeRoomForGlyphs();
-    std::vector<std::pair<const GlyphShape*, int>> placed;
+    std::vector<std::pair<const GlyphShape*, std::int64_t>> placed;
     std::size_t points = 8;  // room for underline and strike-out
-    int pen = 0;
+    // 255 advances of a crafted font can pass 32 bits; 64 bits hold any text's.
+    std::int64_t pen = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
         const auto [source, glyph] = state_->GlyphFor(resolved, font, c);
         const GlyphShape* shape = state_->Shape(source, glyph, em);
+        if (shape->tooComplex) return {{}, kMaxGlyphPoints};
         placed.emplace_back(shape, pen);
         points += shape->points.size();
+        if (points > kMaxTextPoints) return {{}, kMaxTextPoints};
         pen += shape->advance;
     }
     outline.reserve(points);
-    for (const auto& [shape, x] : placed) {
+    auto indexOf = [](std::size_t i) {
+        return static_cast<std::uint16_t>(std::min<std::size_t>(i, kLastCharacterIndex));
+    };
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const auto& [shape, x] = placed[i];
+        const std::uint16_t character = indexOf(i);
         for (OutlinePoint p : shape->points) {
-            p.x += x;
-            p.y += metrics.baseline;
+            p.x = Representable(p.x + x);
+            p.y = Representable(std::int64_t{p.y} + metrics.baseline);
+            p.character = character;
             outline.push_back(p);
         }
     }
+    const std::int32_t right = Representable(pen);
+    const std::uint16_t last = indexOf(placed.size() - 1);
     if (pen > 0 && font.Style.underline)
-        AppendBar(0, pen, metrics.underlineTop, metrics.underlineThickness, outline);
+        AppendBar(right, metrics.underlineTop, metrics.underlineThickness, last, outline);
     if (pen > 0 && font.Style.strikeOut)
-        AppendBar(0, pen, metrics.strikeOutTop, metrics.strikeOutThickness, outline);
-    return outline;
+        AppendBar(right, metrics.strikeOutTop, metrics.strikeOutThickness, last, outline);
+    return traced;
 }
 
 }  // namespace scrivafresa

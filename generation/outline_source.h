@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,22 @@ struct ResolvedFace {
     std::string style;     // e.g. "Bold"
     std::string file;
     std::string problem;   // why it is not usable, for a message
+    // False when the installed fonts had no face of the family asked for and another family
+    // stood in (always true for a font file).
+    bool familyAsked = true;
+};
+
+// Points that one glyph and one whole text may flatten to. Real fonts stay far inside: 255
+// distinct CJK characters of AR PL UMing at an em of 20000 pixels take about half a million,
+// none of them more than 6000. A crafted font past them is refused instead of taking minutes
+// and gigabytes.
+inline constexpr std::size_t kMaxGlyphPoints = 1'000'000;
+inline constexpr std::size_t kMaxTextPoints = 10'000'000;
+
+// The outline of a text, or the limit it would pass.
+struct TracedText {
+    TextOutline outline;
+    std::size_t tooComplexBeyond = 0;  // nonzero: more points than this; the outline is empty
 };
 
 // Turns a line of text in an engraving font into its flattened outline (FreeType outlines,
@@ -35,6 +52,8 @@ public:
     // The outline of UTF-8 text laid out from (0, 0), the top-left corner of the first
     // character cell, left to right. Empty for an empty text or a font with nothing to trace.
     TextOutline GetTextOutline(std::string_view text, const EngravingFont& font);
+    // The same, saying when the text was too complex to trace rather than giving nothing.
+    TracedText TraceText(std::string_view text, const EngravingFont& font);
 
     ResolvedFace Resolve(const EngravingFont& font);
 

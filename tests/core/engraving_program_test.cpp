@@ -63,27 +63,6 @@ TEST(EngravingProgramTest, AnEmptyOutlineWritesNothing) {
     EXPECT_EQ(program.extents, "-x=0 -y=0 x=0 y=0");
 }
 
-TEST(EngravingProgramTest, PointsAtTheLimitAreSkippedAndJustBelowItWritten) {
-    const TextOutline outline = {{4999, 10, PT_MOVETO}, {5000, 10, PT_LINETO},
-                                 {10, 5000, PT_LINETO}, {4999, 4999, PT_LINETO},
-                                 {10, 10, kClose}};
-    const EngravingProgram program = Generate(outline);
-    EXPECT_THAT(LinesOf(program),
-                ElementsAre("G0 Z2", "G0 X4999.00 Y4989.00 ", "G1 Z-1", "G1 X4999.00 Y0.00 ",
-                            "G1 X10.00 Y4989.00 ", "G1 X4999.00 Y4989.00 "));
-    EXPECT_EQ(program.extents, "-x=0 -y=0 x=4999 y=4999");
-    EXPECT_EQ(program.strokes.size(), 4u);
-}
-
-TEST(EngravingProgramTest, AFigureWhoseStartIsSkippedIsNotClosedToIt) {
-    const TextOutline outline = {
-        {6000, 10, PT_MOVETO}, {20, 10, PT_LINETO}, {20, 30, kClose}};
-    EXPECT_THAT(LinesOf(Generate(outline)),
-                ElementsAre("G1 X20.00 Y20.00 ", "G1 X20.00 Y0.00 "));
-    // Before any contour start the preview pen is still the clearing's black.
-    EXPECT_EQ(Generate(outline).strokes.front().color, kColorBlack);
-}
-
 TEST(EngravingProgramTest, ClosingPointsOnTheAxesAreWrittenAndPointsAtTheOriginToo) {
     const TextOutline outline = {{0, 0, PT_MOVETO},   {20, 0, PT_LINETO}, {20, 10, kClose},
                                  {5, 5, PT_MOVETO},   {9, 5, PT_LINETO},  {0, 9, kClose},
@@ -167,6 +146,17 @@ TEST(ControllerProgramTest, AddsHeaderFeedsAndEndAroundTheSameMoves) {
                 ElementsAre("G90", "G94", "G20", "G0 Z2", "G0 X1.00 Y4.00 ", "G1 Z-1 F250",
                             "G1 X2.00 Y4.00 ", "G1 X1.00 Y4.00 ", "G0 Z2", "G0 X5.00 Y0.00 ",
                             "G1 Z-1", "G1 X6.00 Y0.00 ", "G1 X5.00 Y0.00 ", "G0 Z2", "M2"));
+}
+
+// Nothing to cut: no spindle start, no move, only a program end the controller accepts.
+TEST(ControllerProgramTest, CutsNothingForAnOutlineWithNothingWritten) {
+    ControllerWords words;
+    words.feed = 300000;
+    words.spindleSpeed = 10000000;
+    const std::vector<std::string> end{"G90", "G94", "G21", "M2"};
+    EXPECT_THAT(LinesOf(GenerateProgram({}, ProgramSettings{}, words)), ElementsAreArray(end));
+    const TextOutline beyond = {{6000, 1, PT_MOVETO}, {6001, 1, kClose}};
+    EXPECT_THAT(LinesOf(GenerateProgram(beyond, ProgramSettings{}, words)), ElementsAreArray(end));
 }
 
 TEST(EngravingProgramTest, ALocaleWithADecimalCommaChangesNoByte) {

@@ -37,7 +37,8 @@ void ExpectFigures(const TextOutline& outline) {
         if (i + 1 < outline.size()) {
             EXPECT_EQ(type == (PT_LINETO | PT_CLOSEFIGURE), outline[i + 1].type == PT_MOVETO)
                 << "a figure must end right before the next one starts, at point " << i;
-            EXPECT_NE(outline[i], (OutlinePoint{outline[i + 1].x, outline[i + 1].y, type}))
+            EXPECT_NE(outline[i], (OutlinePoint{outline[i + 1].x, outline[i + 1].y, type,
+                                                outline[i].character}))
                 << "consecutive equal points at " << i;
         }
     }
