@@ -143,6 +143,30 @@ const OptionName* FindOption(std::string_view name) {
     return nullptr;
 }
 
+// Control characters would be engraved as the font's missing-glyph boxes.
+bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+std::optional<char32_t> FirstControlCharacter(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();)
+        if (const auto c = DecodeCharacter(text, i); c && IsControlCharacter(*c)) return c;
+    return std::nullopt;
+}
+
+std::string CodePoint(char32_t c) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string name = "U+";
+    for (int shift = 12; shift >= 0; shift -= 4) name += digits[(c >> shift) & 0xF];
+    return name;
+}
+
+// Why a travel height lets the rapid moves run along or inside the work, or nothing.
+std::optional<std::string> TravelProblem(std::int32_t travel, std::int32_t depth) {
+    const std::string height = "--travel " + std::to_string(travel);
+    if (travel <= 0) return height + " is not above the work surface (Z 0)";
+    if (travel <= depth) return height + " is not above --depth " + std::to_string(depth);
+    return std::nullopt;
+}
+
 CommandLine Refuse(std::string problem) {
     CommandLine line;
     line.action = Action::RefuseUsage;
@@ -250,6 +274,15 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     if (*characters > kMaxTextCharacters)
         return Refuse("TEXT has " + std::to_string(*characters) + " characters; at most " +
                       std::to_string(kMaxTextCharacters) + " can be engraved");
+    if (const auto c = FirstControlCharacter(*text))
+        return Refuse("TEXT holds the control character " + CodePoint(*c) +
+                      ", which cannot be engraved");
+    // A controller runs the program as it is; the bare program is for a person to read first.
+    if (const auto problem = TravelProblem(request.travelHeight, request.engravingDepth)) {
+        if (request.controller)
+            return Refuse(*problem + ": with --feed the rapid moves would run through the work");
+        line.warnings.push_back("warning: " + *problem + ": the rapid moves run through the work");
+    }
     request.text = std::move(*text);
     request.font.Height = height ? static_cast<int>(*height)
                                  : HeightFromPoints(static_cast<int>(points), kPixelsPerInch);
@@ -281,8 +314,10 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   --units mm|inch    the program's unit word ("G21" or "G20"; default mm)
   --spindle RPM      start the spindle clockwise at RPM before the first move, stop it at the end
   The last three need --feed. Without --feed the program holds only the moves.
+  With --feed, --travel must lie above the work surface (0) and above --depth.
 
-An empty TEXT gives an empty program. Put "--" before a TEXT that starts with "-".
+An empty TEXT gives an empty program (with --feed: the header and the program end, no move).
+TEXT may not hold control characters. Put "--" before a TEXT that starts with "-".
 Exit status: 0 done, 1 font or file problem, 2 usage error.
 )";
 }

@@ -28,6 +28,7 @@ struct CommandLine {
     Action action = Action::Engrave;
     EngraveRequest request;
     std::string problem;  // one line naming what is wrong, for Action::RefuseUsage
+    std::vector<std::string> warnings;  // lines to show before engraving, for Action::Engrave
 };
 
 // The longest text the window's edit takes, in characters.

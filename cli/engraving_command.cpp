@@ -3,13 +3,17 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 
 #include "command_line.h"
 #include "engraving_program.h"
 #include "outline_source.h"
 #include "replaced_file.h"
 #include "svg_picture.h"
+#include "utf8_text.h"
 
 #ifndef SCRIVAFRESA_VERSION
 #define SCRIVAFRESA_VERSION "unknown"
@@ -23,12 +27,28 @@ int Say(int status, const std::string& message) {
     return status;
 }
 
+// Points at or beyond this pixel x or y cannot be engraved; the notice says what that cost.
+std::string LeftOutNotice(std::size_t leftOut, std::string_view text) {
+    const std::size_t characters = CountCharacters(text).value_or(leftOut);
+    return std::to_string(leftOut) + " of " + std::to_string(characters) +
+           (characters == 1 ? " character" : " characters") +
+           " left out wholly or in part: no point " + std::to_string(kPointLimit) +
+           " pixels or more right of or below the text's top-left corner is engraved";
+}
+
 bool WriteToStandardOutput(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
            std::fflush(stdout) == 0;
 }
 
-int Engrave(const EngraveRequest& request) {
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '"').append(text).append(1, '"');
+    return quoted;
+}
+
+int Engrave(const EngraveRequest& request, const std::vector<std::string>& warnings) {
     std::unique_ptr<OutlineSource> source = request.fontFile
                                                 ? std::make_unique<OutlineSource>(*request.fontFile)
                                                 : std::make_unique<OutlineSource>();
@@ -39,11 +59,23 @@ int Engrave(const EngraveRequest& request) {
                                     ? "no usable font for \"" + request.font.Name + "\""
                                     : face.problem);
 
+    // Standard error, in this order: the face, the warnings, what was left out, the extents.
+    if (!request.fontFile && !face.familyAsked)
+        Say(kExitDone, Quoted(request.font.Name) + " is not installed; engraving with " +
+                           Quoted(face.family + (face.style.empty() ? "" : " " + face.style)));
+    for (const std::string& warning : warnings) Say(kExitDone, warning);
+
     ProgramSettings settings;
     settings.scale = request.scale;
     settings.travelHeight = request.travelHeight;
     settings.engravingDepth = request.engravingDepth;
-    const TextOutline outline = source->GetTextOutline(request.text, request.font);
+    const TracedText traced = source->TraceText(request.text, request.font);
+    if (traced.tooComplexBeyond > 0)
+        return Say(kExitFailed, "the outline of " + Quoted(request.text) + " in " +
+                                    Quoted(face.family.empty() ? face.file : face.family) +
+                                    " is too complex (more than " +
+                                    std::to_string(traced.tooComplexBeyond) + " points)");
+    const TextOutline& outline = traced.outline;
     const EngravingProgram program = request.controller
                                          ? GenerateProgram(outline, settings, *request.controller)
                                          : GenerateProgram(outline, settings);
@@ -63,6 +95,8 @@ int Engrave(const EngraveRequest& request) {
     if (!output && !WriteToStandardOutput(program.text))
         return Say(kExitFailed, "cannot write the program to standard output");
 
+    if (program.charactersLeftOut > 0)
+        Say(kExitDone, LeftOutNotice(program.charactersLeftOut, request.text));
     std::fprintf(stderr, "%s\n", program.extents.c_str());
     return kExitDone;
 }
@@ -82,10 +116,15 @@ int RunEngravingCommand(const std::vector<std::string>& arguments) {
         case Action::Engrave:
             break;
     }
+    // A message names what went wrong in words, never a C++ exception's name.
     try {
-        return Engrave(line.request);
-    } catch (const std::exception& e) {
-        return Say(kExitFailed, e.what());
+        return Engrave(line.request, line.warnings);
+    } catch (const std::bad_alloc&) {
+        return Say(kExitFailed, "not enough memory to engrave the text");
+    } catch (const std::runtime_error& e) {
+        return Say(kExitFailed, e.what());  // FreeType or fontconfig could not start
+    } catch (const std::exception&) {
+        return Say(kExitFailed, "the engraving stopped on an internal error");
     }
 }
 

@@ -144,6 +144,19 @@ TEST_F(Interpreter, RefusesTheBareProgram) {
     EXPECT_NE(Interpret(bare.out).status, 0);
 }
 
+// Nothing to engrave: the controller still gets a program it runs to its end, moving nothing
+// and leaving the spindle alone.
+TEST_F(Interpreter, RunsTheProgramOfAnEmptyTextAndNothingMoves) {
+    const ProcessResult empty =
+        Run({"--font-file", kDejaVuSans, "--feed", "300", "--spindle", "9000", ""});
+    ASSERT_EQ(empty.status, 0) << empty.err;
+    EXPECT_EQ(empty.out, "G90\r\nG94\r\nG21\r\nM2\r\n");
+    const ProcessResult run = Interpret(empty.out);
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* motion : {"STRAIGHT_TRAVERSE", "STRAIGHT_FEED", "START_SPINDLE"})
+        EXPECT_EQ(run.out.find(motion), std::string::npos) << run.out;
+}
+
 struct ControllerCase {
     std::string name;
     std::vector<std::string> options;
