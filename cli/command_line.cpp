@@ -144,7 +144,9 @@ const OptionName* FindOption(std::string_view name) {
 }
 
 // Control characters would be engraved as the font's missing-glyph boxes.
-bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool IsControlCharacter(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
 std::optional<char32_t> FirstControlCharacter(std::string_view text) {
     for (std::size_t i = 0; i < text.size();)

@@ -28,7 +28,8 @@ struct CommandLine {
     Action action = Action::Engrave;
     EngraveRequest request;
     std::string problem;  // one line naming what is wrong, for Action::RefuseUsage
-    std::vector<std::string> warnings;  // lines to show before engraving, for Action::Engrave
+    // Lines to show before engraving, for Action::Engrave.
+    std::vector<std::string> warnings;
 };
 
 // The longest text the window's edit takes, in characters.

@@ -61,7 +61,8 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
 
     // Standard error, in this order: the face, the warnings, what was left out, the extents.
     if (!request.fontFile && !face.familyAsked)
-        Say(kExitDone, Quoted(request.font.Name) + " is not installed; engraving with " +
+        Say(kExitDone, "no installed face is called " + Quoted(request.font.Name) +
+                           "; engraving with " +
                            Quoted(face.family + (face.style.empty() ? "" : " " + face.style)));
     for (const std::string& warning : warnings) Say(kExitDone, warning);
 

@@ -25,7 +25,9 @@ PlanePoint FromFreeType(const FT_Vector* v) { return {v->x / 64.0, -v->y / 64.0}
 ContourFlattener& Sink(void* user) { return *static_cast<ContourFlattener*>(user); }
 
 // A nonzero answer stops the decomposition once the glyph has too many points.
-int Continue(void* user) { return Sink(user).Overflowed() ? 1 : 0; }
+int Continue(void* user) {
+    return Sink(user).Overflowed() ? 1 : 0;
+}
 
 int MoveTo(const FT_Vector* to, void* user) {
     Sink(user).MoveTo(FromFreeType(to));

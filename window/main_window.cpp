@@ -116,7 +116,7 @@ void TForm1::BuildControls() {
     TestoDaScrivere = new EngravingTextEdit(QStringLiteral("在这里输入要雕刻的文字"), this);
     TestoDaScrivere->setGeometry(38, 7, 739, 104);
     // A run engraves at most 255 characters; the edit takes no more.
-    TestoDaScrivere->setMaxLength(255);
+    TestoDaScrivere->setMaxCharacters(255);
 
     Label5 = PlacedLabel(this, QStringLiteral("尺寸"), 52, 114);
     Label6 = PlacedLabel(this, QStringLiteral("100"), 124, 114);

@@ -21,6 +21,39 @@ void SelectingLineEdit::focusInEvent(QFocusEvent* event) {
     }
 }
 
+namespace {
+
+qsizetype CountCharacters(const QString& text) {
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++characters)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    return characters;
+}
+
+// The UTF-16 length of the character that ends at `end`.
+qsizetype CharacterBefore(const QString& text, qsizetype end) {
+    return end >= 2 && text[end - 1].isLowSurrogate() && text[end - 2].isHighSurrogate() ? 2 : 1;
+}
+
+}  // namespace
+
+QValidator::State CharacterLimit::validate(QString& input, int& pos) const {
+    for (qsizetype excess = CountCharacters(input) - max_; excess > 0; --excess) {
+        // What was just typed or pasted lies before the cursor.
+        const qsizetype end = pos > 0 ? pos : input.size();
+        const qsizetype length = CharacterBefore(input, end);
+        input.remove(end - length, length);
+        if (pos > 0) pos -= static_cast<int>(length);
+    }
+    return Acceptable;
+}
+
+void EngravingTextEdit::setMaxCharacters(int characters) {
+    // Room for every character to take two UTF-16 units; the validator counts characters.
+    setMaxLength(2 * characters);
+    setValidator(new CharacterLimit(characters, this));
+}
+
 void EngravingTextEdit::setEngravingFont(const EngravingFont& font) {
     font_ = font;
     setFont(DisplayFont(font));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QValidator>
 
 #include "engraving_font.h"
 
@@ -17,6 +18,19 @@ class SelectingLineEdit : public QLineEdit {
     void focusInEvent(QFocusEvent* event) override;
 };
 
+// Holds a text to a number of characters, counted as the command line counts them (code
+// points: an emoji is one character, not two UTF-16 units). What does not fit is dropped from
+// the end of what was just typed or pasted, as a maximum length drops it.
+class CharacterLimit : public QValidator {
+    Q_OBJECT
+  public:
+    CharacterLimit(int maxCharacters, QObject* parent) : QValidator(parent), max_(maxCharacters) {}
+    State validate(QString& input, int& pos) const override;
+
+  private:
+    int max_;
+};
+
 // The edit holding the text to engrave. Its font is the engraving font, shown in the
 // font's own colour.
 class EngravingTextEdit : public SelectingLineEdit {
@@ -26,6 +40,8 @@ class EngravingTextEdit : public SelectingLineEdit {
 
     const EngravingFont& engravingFont() const { return font_; }
     void setEngravingFont(const EngravingFont& font);
+    // The edit takes at most this many characters.
+    void setMaxCharacters(int characters);
 
   private:
     EngravingFont font_;

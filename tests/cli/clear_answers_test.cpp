@@ -157,7 +157,7 @@ TEST_F(CommandLineTest, NamesTheFaceThatStandsInForAMissingFamily) {
     const std::vector<std::string> lines = LinesOf(missing.err);
     ASSERT_EQ(lines.size(), 2u) << missing.err;
     EXPECT_TRUE(lines[0].starts_with(
-        "scrivafresa-cli: \"NoSuchFontXYZ\" is not installed; engraving with \""))
+        "scrivafresa-cli: no installed face is called \"NoSuchFontXYZ\"; engraving with \""))
         << lines[0];
 
     for (const std::vector<std::string>& asked :
@@ -177,7 +177,8 @@ TEST_F(CommandLineTest, StandardErrorKeepsOneOrderWithTheExtentsLast) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = LinesOf(r.err);
     ASSERT_EQ(lines.size(), 4u) << r.err;
-    EXPECT_TRUE(lines[0].starts_with("scrivafresa-cli: \"NoSuchFontXYZ\" is not installed"));
+    EXPECT_TRUE(
+        lines[0].starts_with("scrivafresa-cli: no installed face is called \"NoSuchFontXYZ\""));
     EXPECT_TRUE(lines[1].starts_with("scrivafresa-cli: warning: --travel 0"));
     EXPECT_TRUE(lines[2].starts_with("scrivafresa-cli: 2 of 2 characters left out"));
     EXPECT_EQ(lines[3], "-x=0 -y=0 x=0 y=0");

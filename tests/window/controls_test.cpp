@@ -1,6 +1,8 @@
 // The window as it comes up: every control in its place with its text, the fonts, the scale
 // and the way the keyboard moves through the controls.
 #include <QAbstractSlider>
+#include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QSignalSpy>
@@ -151,6 +153,32 @@ TEST_F(WindowTest, TheTextToEngraveHoldsAtMost255Characters) {
     form->TestoDaScrivere->end(false);
     QTest::keyClicks(form->TestoDaScrivere, QStringLiteral("bcd"));
     EXPECT_EQ(form->TestoDaScrivere->text(), QString(254, QLatin1Char('a')) + QLatin1Char('b'));
+}
+
+// Characters are counted as the command line counts them: an emoji is one, not two UTF-16
+// units, so 255 of them fit and the 256th does not.
+TEST_F(WindowTest, TheTextLimitCountsCharactersNotUtf16Units) {
+    const QString emoji = QStringLiteral("\U0001F600");
+    ASSERT_EQ(emoji.size(), 2);
+    QLineEdit* edit = form->TestoDaScrivere;
+    edit->setText(emoji.repeated(300));
+    EXPECT_EQ(edit->text(), emoji.repeated(255));
+
+    edit->setText(emoji.repeated(254));
+    edit->end(false);
+    edit->insert(emoji);
+    edit->insert(emoji);
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    EXPECT_EQ(edit->text(), emoji.repeated(255));
+
+    // A paste in the middle keeps what was there and drops what does not fit.
+    edit->setText(QStringLiteral("ab") + emoji.repeated(250));
+    edit->setCursorPosition(1);
+    QApplication::clipboard()->setText(emoji + QStringLiteral("cdefgh"));
+    edit->paste();
+    EXPECT_EQ(edit->text(), QStringLiteral("a") + emoji + QStringLiteral("cd") +
+                                QStringLiteral("b") + emoji.repeated(250));
+    EXPECT_EQ(edit->cursorPosition(), 1 + 2 + 2);
 }
 
 class ShownWindowTest : public WindowTest {
