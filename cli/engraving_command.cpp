@@ -5,10 +5,11 @@
 #include <memory>
 #include <optional>
 
+#include "cli/file_identity.h"
 #include "command_line.h"
 #include "engraving_program.h"
+#include "generation/replaced_file.h"
 #include "outline_source.h"
-#include "replaced_file.h"
 #include "svg_picture.h"
 
 #ifndef SCRIVAFRESA_VERSION
@@ -29,6 +30,8 @@ bool WriteToStandardOutput(const std::string& text) {
 }
 
 int Engrave(const EngraveRequest& request) {
+    if (const std::string twice = FilesNamedTwice(request); !twice.empty())
+        return Say(kExitUsage, twice);
     std::unique_ptr<OutlineSource> source = request.fontFile
                                                 ? std::make_unique<OutlineSource>(*request.fontFile)
                                                 : std::make_unique<OutlineSource>();
