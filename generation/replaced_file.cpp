@@ -21,7 +21,7 @@ namespace {
 
 // The temporary files that exist right now, kept where a signal handler can reach them: a
 // process ended by a signal must not leave one behind.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 constexpr int kSignalCount = static_cast<int>(std::size(kEndingSignals));
 
 struct TemporarySlot {
