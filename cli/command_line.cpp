@@ -221,6 +221,11 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
         } else {
             return Refuse("option " + std::string(name) + " needs a value");
         }
+        // An empty file name would only fail later, with a message further from its cause.
+        if (value.empty() && option->option == Option::FontFile)
+            return Refuse("no font file given: --font-file needs the path of a font file");
+        if (value.empty() && (option->option == Option::Output || option->option == Option::Svg))
+            return Refuse("no file given: " + std::string(name) + " needs a file name");
         std::int64_t number = 0;
         if (option->takes == Takes::WholeNumber) {
             const auto read = ReadStrictWhole(value, option->low, option->high);

@@ -8,10 +8,11 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "cli/file_identity.h"
 #include "command_line.h"
 #include "engraving_program.h"
+#include "generation/replaced_file.h"
 #include "outline_source.h"
-#include "replaced_file.h"
 #include "svg_picture.h"
 #include "utf8_text.h"
 
@@ -49,6 +50,8 @@ std::string Quoted(std::string_view text) {
 }
 
 int Engrave(const EngraveRequest& request, const std::vector<std::string>& warnings) {
+    if (const std::string twice = FilesNamedTwice(request); !twice.empty())
+        return Say(kExitUsage, twice);
     std::unique_ptr<OutlineSource> source = request.fontFile
                                                 ? std::make_unique<OutlineSource>(*request.fontFile)
                                                 : std::make_unique<OutlineSource>();

@@ -5,8 +5,15 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "curve_flattening.h"
@@ -79,17 +86,43 @@ FreeTypeLibrary::~FreeTypeLibrary() { FT_Done_FreeType(library_); }
 
 std::unique_ptr<FontFace> FontFace::Open(FT_Library library, const std::string& file, int index,
                                          std::string& problem) {
-    FT_Face face = nullptr;
-    const FT_Error error = FT_New_Face(library, file.c_str(), index, &face);
-    if (error != 0) {
-        problem = error == FT_Err_Cannot_Open_Resource ? "cannot open font file " + file
-                                                        : "not a font file FreeType reads: " + file;
+    if (file.empty()) {
+        problem = "no font file given";
         return nullptr;
     }
-    return std::unique_ptr<FontFace>(new FontFace(face));
+    // Opened without blocking and checked before FreeType sees it: a pipe would wait forever
+    // for a writer, and a folder or a device is no font.
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = "cannot open font file " + file + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = "cannot use font file " + file + ": " +
+                  (S_ISDIR(status.st_mode) ? "a folder, not a regular file" : "not a regular file");
+        close(fd);
+        return nullptr;
+    }
+    // The face reads the file through a mapping of the very file just checked.
+    const std::size_t size = static_cast<std::size_t>(status.st_size);
+    void* mapping = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    close(fd);
+    FT_Face face = nullptr;
+    if (mapping == MAP_FAILED ||
+        FT_New_Memory_Face(library, static_cast<const FT_Byte*>(mapping),
+                           static_cast<FT_Long>(size), index, &face) != 0) {
+        if (mapping != MAP_FAILED) munmap(mapping, size);
+        problem = "not a font file FreeType reads: " + file;
+        return nullptr;
+    }
+    return std::unique_ptr<FontFace>(new FontFace(face, mapping, size));
 }
 
-FontFace::~FontFace() { FT_Done_Face(face_); }
+FontFace::~FontFace() {
+    FT_Done_Face(face_);
+    munmap(mapping_, mappedSize_);
+}
 
 bool FontFace::HasOutlines() const { return FT_IS_SCALABLE(face_) && face_->units_per_EM > 0; }
 bool FontFace::IsBold() const { return (face_->style_flags & FT_STYLE_FLAG_BOLD) != 0; }

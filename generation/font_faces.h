@@ -54,7 +54,8 @@ struct GlyphShape {
 
 class FontFace {
 public:
-    // Opens face `index` of a font file; empty with `problem` set when FreeType cannot.
+    // Opens face `index` of a font file; empty with `problem` set when it is not a regular file
+    // or FreeType cannot read it.
     static std::unique_ptr<FontFace> Open(FT_Library library, const std::string& file, int index,
                                           std::string& problem);
     ~FontFace();
@@ -80,10 +81,13 @@ public:
                std::size_t maxPoints, GlyphShape& shape);
 
 private:
-    explicit FontFace(FT_Face face) : face_(face) {}
+    FontFace(FT_Face face, void* mapping, std::size_t mappedSize)
+        : face_(face), mapping_(mapping), mappedSize_(mappedSize) {}
     bool SetEmPixels(int emPixels);
 
     FT_Face face_;
+    void* mapping_;  // the font file's bytes, which the face reads until it is done
+    std::size_t mappedSize_;
     int emPixels_ = 0;
 };
 

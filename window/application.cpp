@@ -48,6 +48,8 @@ int RunApplication(int argc, char** argv) {
     }
     // A save beyond the file size limit must fail like a full disk, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Nor must a save into a pipe whose reader has gone: it fails as a write.
+    std::signal(SIGPIPE, SIG_IGN);
 
     QApplication application(argc, argv);
     PrepareApplication(application);

@@ -1,9 +1,11 @@
 #include "program_file.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <string>
+
+#include "generation/replaced_file.h"
 
 namespace scrivafresa {
 
@@ -33,21 +35,16 @@ QString MemoTextOf(const std::string& programText) {
 
 SaveOutcome SaveProgramFile(const QString& path, const QByteArray& bytes) {
     const QString fullPath = QFileInfo(path).absoluteFilePath();
-    QSaveFile file(fullPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, QStringLiteral("Cannot create file %1").arg(fullPath)};
-    if (!bytes.isEmpty() && (file.write(bytes) != bytes.size() || !file.flush())) {
-        file.cancelWriting();
-        return {false, QStringLiteral("Stream write error")};
-    }
-    if (!file.commit()) {
-        // Syncing the data failed (a full disk) or the new file could not take the old one's
-        // place.
-        if (file.error() == QFileDevice::RenameError)
-            return {false, QStringLiteral("Cannot create file %1").arg(fullPath)};
-        return {false, QStringLiteral("Stream write error")};
-    }
-    return {true, {}};
+    const QByteArray name = QFile::encodeName(fullPath);
+    // A pipe nobody reads would freeze the window: it is refused instead of waited on.
+    ReplacedFile file(std::string(name.constData(), static_cast<std::size_t>(name.size())),
+                      PipeWithoutReader::Refuse);
+    if (file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) &&
+        file.Commit())
+        return {true, {}};
+    if (file.Failure() == FileFailure::Write) return {false, QStringLiteral("Stream write error")};
+    // Creating the file failed, or the new file could not take the old one's place.
+    return {false, QStringLiteral("Cannot create file %1").arg(fullPath)};
 }
 
 }  // namespace scrivafresa

@@ -20,8 +20,9 @@ struct SaveOutcome {
     QString message;  // for the user, without a closing full stop
 };
 
-// Replaces the file at `path` with `bytes` in one step: on any failure an existing file keeps
-// its old content and no partial file is left behind.
+// Replaces the file at `path` with `bytes` in one step, as the command line replaces its files:
+// on any failure an existing file keeps its old content and no partial file is left behind; a
+// device or a pipe is written into, never replaced.
 SaveOutcome SaveProgramFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace scrivafresa

@@ -62,7 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"missing_text", {"--bold"}, 2, "missing TEXT"},
         RefusalCase{"second_text", {"one", "two"}, 2, "more than one TEXT"},
         RefusalCase{"text_of_256_characters", {kTooLong}, 2, "256 characters"},
-        RefusalCase{"text_not_utf8", {"caf\xE9"}, 2, "not valid UTF-8"}),
+        RefusalCase{"text_not_utf8", {"caf\xE9"}, 2, "not valid UTF-8"},
+        RefusalCase{"output_empty", {"--output=", "x"}, 2, "no file given: --output"},
+        RefusalCase{"output_empty_short", {"-o", "", "x"}, 2, "no file given: -o"},
+        RefusalCase{"picture_empty", {"--svg=", "x"}, 2, "no file given: --svg"},
+        RefusalCase{"font_file_empty", {"--font-file", "", "x"}, 2, "no font file given"},
+        RefusalCase{"output_is_the_font_file",
+                    {"--font-file", "not-a-font.ttf", "-o", "./not-a-font.ttf", "x"},
+                    2,
+                    "name the same file"},
+        RefusalCase{"output_and_picture_one_new_file", {"--svg", "out.gc", "x"}, 2, "same file"}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "missing.ttf"},
         RefusalCase{"output_in_missing_folder", {"-o", "missing/out.gc", "x"}, 1, "missing/out.gc"},
         RefusalCase{"output_is_a_folder", {"-o", ".", "x"}, 1, "not a regular file"},
+        RefusalCase{"font_file_is_a_folder", {"--font-file", ".", "x"}, 1, "a folder"},
+        RefusalCase{
+            "font_file_is_a_device", {"--font-file", "/dev/zero", "x"}, 1, "not a regular file"},
         RefusalCase{
             "picture_in_missing_folder", {"--svg", "missing/out.svg", "x"}, 1, "missing/out.svg"}),
     [](const auto& info) { return info.param.name; });

@@ -1,6 +1,7 @@
 #include "cli_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,11 @@ namespace scrivafresa::testing {
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const ProcessOptions& options) {
+    return FinishProcess(StartProcess(program, arguments, options));
+}
+
+StartedProcess StartProcess(const std::string& program, const std::vector<std::string>& arguments,
+                            const ProcessOptions& options) {
     const std::filesystem::path outPath = options.folder / ".captured-out";
     const std::filesystem::path errPath = options.folder / ".captured-err";
     const std::string outTarget =
@@ -37,7 +43,12 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
     const pid_t child = fork();
     if (child == 0) {
-        // Only async-signal-safe calls until exec.
+        // Only async-signal-safe calls until exec. The signals a test sends end the program as
+        // they would from a terminal, whatever the test runner ignores; a hang ends the program
+        // instead of the test run.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        alarm(300);
         const int in = open("/dev/null", O_RDONLY);
         const int out = open(outTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -47,11 +58,18 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    return {child, options};
+}
+
+ProcessResult FinishProcess(const StartedProcess& process) {
+    const std::filesystem::path outPath = process.options.folder / ".captured-out";
+    const std::filesystem::path errPath = process.options.folder / ".captured-err";
     ProcessResult result;
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return result;
+    if (process.id < 0 || waitpid(process.id, &status, 0) != process.id) return result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (options.standardOutput.empty()) result.out = ReadFile(outPath);
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    if (process.options.standardOutput.empty()) result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
@@ -92,6 +110,12 @@ ProcessResult CommandLineTest::Run(const std::vector<std::string>& arguments,
                                    ProcessOptions options) const {
     options.folder = folder_;
     return RunProcess(SCRIVAFRESA_CLI, arguments, options);
+}
+
+StartedProcess CommandLineTest::Start(const std::vector<std::string>& arguments,
+                                      ProcessOptions options) const {
+    options.folder = folder_;
+    return StartProcess(SCRIVAFRESA_CLI, arguments, options);
 }
 
 }  // namespace scrivafresa::testing

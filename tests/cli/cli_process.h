@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <map>
@@ -11,6 +12,7 @@ namespace scrivafresa::testing {
 
 struct ProcessResult {
     int status = -1;  // exit status, or -1 when the process did not exit normally
+    int signal = 0;   // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
@@ -21,9 +23,19 @@ struct ProcessOptions {
     std::string standardOutput;                      // a file instead of capturing, e.g. /dev/full
 };
 
-// Runs a program with no standard input and returns its exit status and what it wrote.
+// Runs a program with no standard input and returns its exit status and what it wrote. A
+// program that hangs is ended by SIGALRM after five minutes.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const ProcessOptions& options);
+
+// The same in two steps, for a test that acts on the program while it runs.
+struct StartedProcess {
+    pid_t id = -1;
+    ProcessOptions options;
+};
+StartedProcess StartProcess(const std::string& program, const std::vector<std::string>& arguments,
+                            const ProcessOptions& options);
+ProcessResult FinishProcess(const StartedProcess& process);
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& content);
@@ -38,6 +50,8 @@ class CommandLineTest : public ::testing::Test {
     void TearDown() override;
 
     ProcessResult Run(const std::vector<std::string>& arguments, ProcessOptions options = {}) const;
+    StartedProcess Start(const std::vector<std::string>& arguments,
+                         ProcessOptions options = {}) const;
 
     std::filesystem::path folder_;
 };

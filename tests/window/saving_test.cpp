@@ -1,6 +1,9 @@
 // Saving the memo's program: the bytes on disk, the dialog's memory, and failures that leave
 // an existing file as it was.
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -137,6 +140,71 @@ TEST_F(SavingTest, AWriteThatFallsShortShowsStreamWriteErrorAndKeepsTheOldFile) 
     EXPECT_EQ(FilesInFolder(), QStringList{QStringLiteral("kept.gc")});
     EXPECT_EQ(form->Memo1->toPlainText(), memo);
     EXPECT_EQ(form->SaveDialog1.fileName, path);
+}
+
+struct stat StatusOf(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status;
+}
+
+TEST_F(SavingTest, ACharacterDeviceIsWrittenIntoAndStaysADevice) {
+    form->Generate->click();
+    struct Case {
+        const char* name;
+        unsigned minor;  // of the memory devices: 3 takes everything, 7 is always full
+        std::vector<QString> errors;
+    };
+    const std::vector<Case> cases = {
+        {"null", 3, {}},
+        {"full", 7, {QStringLiteral("Stream write error")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = PathOf(QString::fromLatin1(c.name));
+        if (mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, c.minor)) != 0) {
+            GTEST_SKIP() << "only root may make a device";
+        }
+        desktop.errors.clear();
+        SaveAs(path);
+        EXPECT_EQ(desktop.errors, c.errors);
+        EXPECT_TRUE(S_ISCHR(StatusOf(path).st_mode));
+    }
+    EXPECT_EQ(
+        QDir(folder_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+        (QStringList{QStringLiteral("full"), QStringLiteral("null")}));
+}
+
+TEST_F(SavingTest, APipeNobodyReadsShowsCannotCreateWithoutWaiting) {
+    form->Generate->click();
+    const QString path = PathOf(QStringLiteral("pipe.gc"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    SaveAs(path);
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_EQ(desktop.errors[0], QStringLiteral("Cannot create file ") + path);
+    EXPECT_TRUE(S_ISFIFO(StatusOf(path).st_mode));
+}
+
+TEST_F(SavingTest, ReplacingKeepsTheOwnerAndGroupAndDropsSetIds) {
+    const QString path = PathOf(QStringLiteral("theirs.gc"));
+    Write(path, "old");
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(chmod(name.constData(), 06640), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(name.constData(), 4242, 4343), 0);
+    }
+    form->Generate->click();
+    SaveAs(path);
+
+    EXPECT_TRUE(desktop.errors.empty());
+    EXPECT_TRUE(Read(path).startsWith("G0 Z2\r\n"));
+    const struct stat saved = StatusOf(path);
+    EXPECT_EQ(saved.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(saved.st_uid, 4242u);
+        EXPECT_EQ(saved.st_gid, 4343u);
+    }
 }
 
 // The save dialog the desktop really shows, answered from inside its own event loop.

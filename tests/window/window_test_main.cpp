@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" SCRIVAFRESA_OFFSCREEN_SCREEN);
     // A save beyond a file size limit must come back as a write error, not end the tests.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication application(argc, argv);
     scrivafresa::PrepareApplication(application);
     return RUN_ALL_TESTS();

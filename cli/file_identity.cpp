@@ -1,0 +1,56 @@
+#include "cli/file_identity.h"
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <vector>
+
+namespace scrivafresa::cli {
+namespace {
+
+// Where a name leads: the file's device and inode, through links. A name that does not exist
+// yet is its folder's device and inode and its last component, which is the file that writing
+// it would create.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;  // only for a file that does not exist yet
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat file {};
+    if (stat(path.c_str(), &file) == 0) return FileIdentity{file.st_dev, file.st_ino, {}};
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || stat(folder.c_str(), &file) != 0) return std::nullopt;
+    return FileIdentity{file.st_dev, file.st_ino, name};
+}
+
+struct NamedFile {
+    const char* option;
+    std::string path;
+    std::optional<FileIdentity> identity;
+};
+
+}  // namespace
+
+std::string FilesNamedTwice(const EngraveRequest& request) {
+    std::vector<NamedFile> files;
+    if (request.fontFile) files.push_back({"--font-file", *request.fontFile, {}});
+    if (request.outputFile) files.push_back({"-o", *request.outputFile, {}});
+    if (request.svgFile) files.push_back({"--svg", *request.svgFile, {}});
+    for (NamedFile& file : files) file.identity = IdentityOf(file.path);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t j = i + 1; j < files.size(); ++j) {
+            if (files[i].identity && files[i].identity == files[j].identity)
+                return std::string(files[i].option) + " " + files[i].path + " and " +
+                       files[j].option + " " + files[j].path +
+                       " name the same file; writing one would destroy the other";
+        }
+    }
+    return {};
+}
+
+}  // namespace scrivafresa::cli
