@@ -7,6 +7,8 @@
 
 #include "command_line.h"
 #include "engraving_program.h"
+#include "generation/job_figures.h"
+#include "generation/toolpath_order.h"
 #include "outline_source.h"
 #include "replaced_file.h"
 #include "svg_picture.h"
@@ -28,6 +30,16 @@ bool WriteToStandardOutput(const std::string& text) {
            std::fflush(stdout) == 0;
 }
 
+// Lengths of the program as it will run, from X0 Y0 at the travel height, and its time when
+// it is made for a controller.
+std::string JobLine(const EngraveRequest& request, const EngravingProgram& program) {
+    const JobFigures figures = MeasureProgram(program.text, request.travelHeight);
+    if (!request.controller) return DescribeJob(figures);
+    const std::int64_t rapidRate =
+        request.rapidRate > 0 ? request.rapidRate : DefaultRapidRate(request.controller->units);
+    return DescribeJob(figures, *request.controller, rapidRate);
+}
+
 int Engrave(const EngraveRequest& request) {
     std::unique_ptr<OutlineSource> source = request.fontFile
                                                 ? std::make_unique<OutlineSource>(*request.fontFile)
@@ -43,7 +55,8 @@ int Engrave(const EngraveRequest& request) {
     settings.scale = request.scale;
     settings.travelHeight = request.travelHeight;
     settings.engravingDepth = request.engravingDepth;
-    const TextOutline outline = source->GetTextOutline(request.text, request.font);
+    TextOutline outline = source->GetTextOutline(request.text, request.font);
+    if (request.order == PathOrder::Short) outline = OrderFiguresForShortRapids(outline);
     const EngravingProgram program = request.controller
                                          ? GenerateProgram(outline, settings, *request.controller)
                                          : GenerateProgram(outline, settings);
@@ -60,9 +73,11 @@ int Engrave(const EngraveRequest& request) {
     }
     if (output && !output->Commit()) return Say(kExitFailed, output->Problem());
     if (picture && !picture->Commit()) return Say(kExitFailed, picture->Problem());
-    if (!output && !WriteToStandardOutput(program.text))
+    if (!output && !request.statsOnly && !WriteToStandardOutput(program.text))
         return Say(kExitFailed, "cannot write the program to standard output");
 
+    if (request.controller || request.statsOnly)
+        std::fprintf(stderr, "scrivafresa-cli: %s\n", JobLine(request, program).c_str());
     std::fprintf(stderr, "%s\n", program.extents.c_str());
     return kExitDone;
 }
