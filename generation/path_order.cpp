@@ -45,6 +45,7 @@ struct Choice {
 // What the ordering moves: a path on its own, or every path of one group in the order given.
 struct Unit {
     std::vector<std::size_t> members;
+    bool grouped = false;  // the paths of a group, each run as given
     std::size_t firstChoice = 0;
     std::size_t choiceCount = 0;
     bool reversible = false;  // running it backwards cuts the same segments
@@ -66,9 +67,9 @@ class Ordering {
 
     std::vector<PathVisit> Run() {
         NearestNeighbour();
-        // Each round only ever shortens the moves, so it ends; the cap bounds the time taken on
-        // inputs where tiny gains keep coming.
-        for (int round = 0; round < 64; ++round) {
+        // Each round only ever shortens the moves, so it ends; the caps bound the time taken on
+        // inputs where tiny gains keep coming, and on thousands of paths.
+        for (int round = 0; round < 64 && work_ < kWork; ++round) {
             const bool reversedSome = TwoOpt();
             const bool movedSome = MoveUnits();
             const bool turnedSome = ChooseStarts();
@@ -79,6 +80,10 @@ class Ordering {
 
   private:
     void BuildUnits() {
+        std::size_t choices = 0;
+        for (const PathEnds& path : paths_) choices += 2 + path.starts.size();
+        choices_.reserve(choices);
+        units_.reserve(paths_.size());
         std::map<int, std::size_t> groupUnit;
         for (std::size_t i = 0; i < paths_.size(); ++i) {
             const int group = paths_[i].group;
@@ -89,12 +94,14 @@ class Ordering {
                     continue;
                 }
             }
-            units_.emplace_back().members.push_back(i);
+            Unit& unit = units_.emplace_back();
+            unit.members.push_back(i);
+            unit.grouped = group > 0;
         }
         for (Unit& unit : units_) {
             unit.firstChoice = choices_.size();
             const PathEnds& first = paths_[unit.members.front()];
-            if (unit.members.size() > 1) {
+            if (unit.grouped) {
                 const PathEnds& last = paths_[unit.members.back()];
                 choices_.push_back({EndsOf(first, {}).entry, EndsOf(last, {}).exit});
             } else if (first.turn == PathTurn::Reversible) {
@@ -155,7 +162,7 @@ class Ordering {
                 if (bound[k] < bound[closest]) closest = k;
             }
             double best = std::numeric_limits<double>::infinity();
-            Step step;
+            Step step{remaining[closest], units_[remaining[closest]].firstChoice};
             Nearest(remaining[closest], at, best, step);
             std::size_t chosen = closest;
             for (std::size_t k = 0; k < remaining.size(); ++k) {
@@ -187,7 +194,8 @@ class Ordering {
         constexpr double kGain = 1e-9;
         bool improved = false;
         const std::size_t n = tour_.size();
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n && work_ < kWork; ++i) {
+            work_ += n - i;
             if (!units_[tour_[i].unit].reversible) continue;
             const PlanePoint before = ExitBefore(i);
             for (std::size_t j = i; j < n && units_[tour_[j].unit].reversible; ++j) {
@@ -230,7 +238,8 @@ class Ordering {
         constexpr double kGain = 1e-9;
         bool improved = false;
         const std::size_t n = tour_.size();
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n && work_ < kWork; ++i) {
+            work_ += n;
             const std::size_t unit = tour_[i].unit;
             const PlanePoint before = ExitBefore(i);
             const bool last = i + 1 == n;
@@ -302,7 +311,7 @@ class Ordering {
         for (const Step& step : tour_) {
             const Unit& unit = units_[step.unit];
             const Choice& choice = choices_[step.choice];
-            if (unit.members.size() > 1) {
+            if (unit.grouped) {
                 for (std::size_t member : unit.members) visits.push_back({member});
             } else {
                 visits.push_back({unit.members.front(), choice.reversed, choice.start});
@@ -316,6 +325,10 @@ class Ordering {
     std::vector<Unit> units_;
     std::vector<Choice> choices_;
     std::vector<Step> tour_;
+    // Candidate moves looked at by the improvement passes, against a cap that keeps the
+    // ordering of thousands of paths within a fraction of a second, and deterministic.
+    static constexpr std::size_t kWork = 30'000'000;
+    std::size_t work_ = 0;
 };
 
 }  // namespace

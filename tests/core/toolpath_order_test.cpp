@@ -204,8 +204,8 @@ ToolPaths RandomPaths(unsigned seed) {
             path.points.push_back(at);
             at = {at.x + step(random), at.y + step(random), static_cast<double>(k)};
         }
-        // A clearing region is several passes in a row.
-        const int passes = path.group > 0 ? 2 + static_cast<int>(random() % 3) : 1;
+        // A clearing region is one pass or several in a row.
+        const int passes = path.group > 0 ? 1 + static_cast<int>(random() % 4) : 1;
         for (int pass = 0; pass < passes; ++pass, ++i) {
             paths.push_back(path);
             for (PathPoint& p : path.points) p.x += 2;
