@@ -54,12 +54,14 @@ TEST(JobFiguresTest, TimesPlungesCutsAndRapidsAtTheirOwnRates) {
 }
 
 TEST(JobFiguresTest, ReadsModalMovesAndFeedsAsAControllerDoes) {
-    // A move without a G word keeps the last one; an F word stays in force.
+    // A move without a G word keeps the last one; an F word stays in force; a cut may go down
+    // as it goes along.
     const JobFigures figures = MeasureProgram(
-        "G90\r\nG0 Z5\r\nG0 X3 Y4 \r\nG1 Z0 F50\r\nX6 Y8\r\nG0 Z5\r\nX0 Y0\r\nM2\r\n", 5);
-    EXPECT_DOUBLE_EQ(figures.rapidLength, 5 + 5 + 10);
-    EXPECT_DOUBLE_EQ(figures.cutLength, 5 + 5);
-    EXPECT_DOUBLE_EQ(figures.feedMinutes, 10.0 / 50);
+        "G90\r\nG0 Z5\r\nG0 X3 Y4 \r\nG1 Z0 F50\r\nX6 Y8\r\nX6 Y4 Z-3\r\nG0 Z5\r\nX0 Y0\r\nM2\r\n",
+        5);
+    EXPECT_DOUBLE_EQ(figures.rapidLength, 5 + 8 + std::sqrt(52.0));
+    EXPECT_DOUBLE_EQ(figures.cutLength, 5 + 5 + 5);
+    EXPECT_DOUBLE_EQ(figures.feedMinutes, 15.0 / 50);
     EXPECT_TRUE(figures.fed);
     EXPECT_EQ(MeasureProgram("", 2), JobFigures{});
 }
