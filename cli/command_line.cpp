@@ -99,7 +99,10 @@ enum class Option {
     Feed,
     PlungeFeed,
     Units,
-    Spindle
+    Spindle,
+    Order,
+    Stats,
+    RapidRate
 };
 
 // What follows an option: nothing, any text, a whole number within [low, high], or a rate.
@@ -135,6 +138,9 @@ constexpr OptionName kOptions[] = {
     {"--plunge-feed", Option::PlungeFeed, Takes::Rate},
     {"--units", Option::Units, Takes::Text},
     {"--spindle", Option::Spindle, Takes::Rate},
+    {"--order", Option::Order, Takes::Text},
+    {"--stats", Option::Stats, Takes::Nothing},
+    {"--rapid-rate", Option::RapidRate, Takes::Rate},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -261,6 +267,13 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
             case Option::Feed: controller.feed = number; break;
             case Option::PlungeFeed: controller.plungeFeed = number; needsFeed = name; break;
             case Option::Spindle: controller.spindleSpeed = number; needsFeed = name; break;
+            case Option::Stats: request.statsOnly = true; break;
+            case Option::RapidRate: request.rapidRate = number; needsFeed = name; break;
+            case Option::Order:
+                if (value == "as-is") request.order = PathOrder::AsIs;
+                else if (value == "short") request.order = PathOrder::Short;
+                else return Refuse("--order takes as-is or short, not " + Quoted(value));
+                break;
             case Option::Units:
                 if (value == "mm") controller.units = ProgramUnits::Millimetres;
                 else if (value == "inch") controller.units = ProgramUnits::Inches;
@@ -274,6 +287,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     if (!needsFeed.empty() && controller.feed == 0)
         return Refuse(std::string(needsFeed) + " needs --feed");
     if (controller.feed > 0) request.controller = controller;
+    if (request.statsOnly && request.outputFile)
+        return Refuse("--stats writes no program: leave out -o");
     if (!text) return Refuse("missing TEXT to engrave (try --help)");
     // Text the shell handed over in another encoding would be engraved as replacement boxes.
     const std::optional<std::size_t> characters = CountCharacters(*text);
@@ -320,8 +335,17 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   --plunge-feed F    feed rate for the plunge (default: the cutting feed)
   --units mm|inch    the program's unit word ("G21" or "G20"; default mm)
   --spindle RPM      start the spindle clockwise at RPM before the first move, stop it at the end
-  The last three need --feed. Without --feed the program holds only the moves.
+  --rapid-rate R     rapid rate for the time estimate, in program units per minute
+                     (default 1000 for mm, 40 for inch)
+  The last four need --feed. Without --feed the program holds only the moves. With --feed,
+  the cut and rapid lengths and the time at these rates are printed before the extents.
   With --feed, --travel must lie above the work surface (0) and above --depth.
+
+  --order as-is|short  cut the figures in the order of the text (default), or reorder them
+                     for short rapid moves (the same cuts, closed figures started anywhere
+                     along them, open strokes cut either way)
+  --stats            print the cut and rapid lengths (and the time, with --feed) and the
+                     extents, and write no program (not with -o)
 
 An empty TEXT gives an empty program (with --feed: the header and the program end, no move).
 TEXT may not hold control characters. Put "--" before a TEXT that starts with "-".

@@ -6,6 +6,7 @@
 
 #include "engraving_font.h"
 #include "engraving_program.h"
+#include "generation/toolpath_order.h"
 
 namespace scrivafresa::cli {
 
@@ -20,6 +21,9 @@ struct EngraveRequest {
     std::optional<std::string> outputFile;  // standard output when absent
     std::optional<std::string> svgFile;
     std::optional<ControllerWords> controller;  // with --feed: a controller-ready program
+    PathOrder order = PathOrder::AsIs;
+    bool statsOnly = false;      // --stats: the job figures and the extents, no program
+    std::int64_t rapidRate = 0;  // thousandths of program units per minute; 0: the units' default
 };
 
 enum class Action { Engrave, ShowHelp, ShowVersion, RefuseUsage };

@@ -12,6 +12,8 @@
 #include "command_line.h"
 #include "engraving_program.h"
 #include "generation/replaced_file.h"
+#include "generation/job_figures.h"
+#include "generation/toolpath_order.h"
 #include "outline_source.h"
 #include "svg_picture.h"
 #include "utf8_text.h"
@@ -49,6 +51,16 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
+// Lengths of the program as it will run, from X0 Y0 at the travel height, and its time when
+// it is made for a controller.
+std::string JobLine(const EngraveRequest& request, const EngravingProgram& program) {
+    const JobFigures figures = MeasureProgram(program.text, request.travelHeight);
+    if (!request.controller) return DescribeJob(figures);
+    const std::int64_t rapidRate =
+        request.rapidRate > 0 ? request.rapidRate : DefaultRapidRate(request.controller->units);
+    return DescribeJob(figures, *request.controller, rapidRate);
+}
+
 int Engrave(const EngraveRequest& request, const std::vector<std::string>& warnings) {
     if (const std::string twice = FilesNamedTwice(request); !twice.empty())
         return Say(kExitUsage, twice);
@@ -79,7 +91,8 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
                                     Quoted(face.family.empty() ? face.file : face.family) +
                                     " is too complex (more than " +
                                     std::to_string(traced.tooComplexBeyond) + " points)");
-    const TextOutline& outline = traced.outline;
+    TextOutline outline = traced.outline;
+    if (request.order == PathOrder::Short) outline = OrderFiguresForShortRapids(outline);
     const EngravingProgram program = request.controller
                                          ? GenerateProgram(outline, settings, *request.controller)
                                          : GenerateProgram(outline, settings);
@@ -96,11 +109,13 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     }
     if (output && !output->Commit()) return Say(kExitFailed, output->Problem());
     if (picture && !picture->Commit()) return Say(kExitFailed, picture->Problem());
-    if (!output && !WriteToStandardOutput(program.text))
+    if (!output && !request.statsOnly && !WriteToStandardOutput(program.text))
         return Say(kExitFailed, "cannot write the program to standard output");
 
     if (program.charactersLeftOut > 0)
         Say(kExitDone, LeftOutNotice(program.charactersLeftOut, request.text));
+    if (request.controller || request.statsOnly)
+        std::fprintf(stderr, "scrivafresa-cli: %s\n", JobLine(request, program).c_str());
     std::fprintf(stderr, "%s\n", program.extents.c_str());
     return kExitDone;
 }

@@ -107,7 +107,28 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--feed", "300", "--units", "cm", "x"},
                     2,
                     "--units takes mm or inch"},
-        RefusalCase{"units_capitals", {"--feed", "300", "--units", "MM", "x"}, 2, "--units"}),
+        RefusalCase{"units_capitals", {"--feed", "300", "--units", "MM", "x"}, 2, "--units"},
+        RefusalCase{"rapid_rate_without_feed",
+                    {"--rapid-rate", "2000", "x"},
+                    2,
+                    "--rapid-rate needs --feed"},
+        RefusalCase{"rapid_rate_zero",
+                    {"--feed", "300", "--rapid-rate", "0", "x"},
+                    2,
+                    "--rapid-rate needs a positive number"}),
+    [](const auto& info) { return info.param.name; });
+
+// The runner adds "-o out.gc", which --stats refuses: it writes no program.
+INSTANTIATE_TEST_SUITE_P(
+    OrderAndStatsUsage, Refusal,
+    ::testing::Values(
+        RefusalCase{"order_unknown", {"--order", "fast", "x"}, 2, "--order takes as-is or short"},
+        RefusalCase{"order_missing_value", {"x", "--order"}, 2, "--order needs a value"},
+        RefusalCase{"stats_with_output", {"--stats", "x"}, 2, "--stats writes no program"},
+        RefusalCase{"stats_with_feed_and_output",
+                    {"--feed", "300", "--stats", "x"},
+                    2,
+                    "--stats writes no program"}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(

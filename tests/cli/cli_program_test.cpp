@@ -28,7 +28,7 @@ void ExpectGolden(const std::string& file, const std::string& actual) {
 struct GoldenCase {
     std::string name;
     std::vector<std::string> arguments;
-    std::string extents;
+    std::string extents;  // standard error without its last newline
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) {
@@ -66,11 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"overhang_left",
                    {"--height", "-100", "--scale", "60", "--strikeout", "--travel", "10", "j;"},
                    "-x=-1 -y=0 x=37 y=68"},
-        // Header, feeds restated after each slower plunge, lift out of the work, end.
+        // Header, feeds restated after each slower plunge, lift out of the work, end; the job
+        // figures just before the extents.
         GoldenCase{"controller_ready",
                    {"--feed", "300", "--plunge-feed", "100.5", "--units", "inch", "--spindle",
                     "10000", "Hi"},
-                   "-x=0 -y=0 x=45 y=45"}),
+                   "scrivafresa-cli: cut 271.0 in, rapid 91.5 in, about 3 min 15 s at "
+                   "F300/F100.5, rapids 40 in/min\n-x=0 -y=0 x=45 y=45"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CommandLineTest, DrawsTheToolpathAsAnSvgPicture) {

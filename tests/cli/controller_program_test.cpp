@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "cli_process.h"
@@ -181,7 +184,10 @@ TEST_P(ControllerReady, RunsInTheInterpreterWithTheBareProgramsCuts) {
     arguments.insert(arguments.end(), kEngraving.begin(), kEngraving.end());
     const ProcessResult ready = Run(arguments);
     ASSERT_EQ(ready.status, 0) << ready.err;
-    EXPECT_EQ(ready.err, bare.err) << "the extents text changed";
+    // The job figures come first; the extents stay the last line, as without --feed.
+    EXPECT_TRUE(ready.err.starts_with("scrivafresa-cli: cut ")) << ready.err;
+    EXPECT_TRUE(ready.err.ends_with("\n" + bare.err)) << "the extents text changed";
+    EXPECT_EQ(Lines(ready.err).size(), 2u) << ready.err;
     EXPECT_TRUE(ReadFile(folder_ / "path.svg") == barePicture) << "the picture changed";
 
     const ProcessResult interpreted = Interpret(ready.out);
@@ -238,6 +244,75 @@ INSTANTIATE_TEST_SUITE_P(
             "CANON_UNITS_INCHES",
             12000.5}),
     [](const auto& info) { return info.param.name; });
+
+// A straight move of the interpreter's canonical output, from where the last one ended.
+using Segment = std::tuple<double, double, double, double, double, double>;
+
+struct CanonicalPath {
+    // Each the same whichever way it is cut; plunges aside, as they go down wherever a figure
+    // starts.
+    std::multiset<Segment> cuts;
+    double feedLength = 0;
+    double traverseLength = 0;
+};
+
+CanonicalPath PathOf(std::string_view canonical) {
+    CanonicalPath path;
+    double x = 0, y = 0, z = 0;  // where the interpreter starts
+    for (std::string_view line : Lines(canonical)) {
+        const bool feed = line.find("STRAIGHT_FEED(") != std::string_view::npos;
+        if (!feed && line.find("STRAIGHT_TRAVERSE(") == std::string_view::npos) continue;
+        const std::vector<double> v = Arguments(line);
+        const double length = std::hypot(v.at(0) - x, v.at(1) - y, v.at(2) - z);
+        if (feed) {
+            path.feedLength += length;
+            const Segment there{x, y, z, v[0], v[1], v[2]}, back{v[0], v[1], v[2], x, y, z};
+            if (length > 0 && v[2] == z) path.cuts.insert(std::min(there, back));
+        } else {
+            path.traverseLength += length;
+        }
+        x = v[0], y = v[1], z = v[2];
+    }
+    return path;
+}
+
+// "scrivafresa-cli: cut 356.3 mm, rapid 86.2 mm, ...": the two lengths.
+std::pair<double, double> LengthsSaid(std::string_view err) {
+    const std::size_t cut = err.find("cut "), rapid = err.find(", rapid ");
+    return {Number(err.substr(cut + 4, err.find(' ', cut + 4) - cut - 4)),
+            Number(err.substr(rapid + 8, err.find(' ', rapid + 8) - rapid - 8))};
+}
+
+// The short order cuts the same segments, in the interpreter's own reading, with shorter
+// traverses; and the lengths the command line says are those the interpreter travels.
+TEST_F(Interpreter, RunsTheShortOrderWithTheSameCutsAndShorterTraverses) {
+    const std::vector<std::string> engraving = {"--feed",    "300",         "--font-file",
+                                                kDejaVuSans, "--strikeout", "Scrivafresa 8"};
+    const ProcessResult asIs = Run(engraving);
+    std::vector<std::string> shortOrder = engraving;
+    shortOrder.insert(shortOrder.begin(), {"--order", "short"});
+    const ProcessResult reordered = Run(shortOrder);
+    ASSERT_EQ(asIs.status, 0) << asIs.err;
+    ASSERT_EQ(reordered.status, 0) << reordered.err;
+    EXPECT_NE(reordered.out, asIs.out);
+    EXPECT_EQ(Lines(reordered.err).back(), Lines(asIs.err).back()) << "the extents changed";
+
+    const ProcessResult asIsRun = Interpret(asIs.out);
+    ASSERT_EQ(asIsRun.status, 0) << asIsRun.err;
+    const ProcessResult reorderedRun = Interpret(reordered.out);
+    ASSERT_EQ(reorderedRun.status, 0) << reorderedRun.err;
+    const CanonicalPath before = PathOf(asIsRun.out), after = PathOf(reorderedRun.out);
+    ASSERT_GT(before.cuts.size(), 100u);
+    EXPECT_TRUE(after.cuts == before.cuts);
+    EXPECT_LT(after.traverseLength, 0.8 * before.traverseLength);
+
+    // The interpreter starts at Z0 where the command line counts from the travel height, 2.
+    for (const auto& [result, path] : {std::pair{asIs, before}, std::pair{reordered, after}}) {
+        const auto [cut, rapid] = LengthsSaid(result.err);
+        EXPECT_NEAR(cut, path.feedLength, 0.051) << result.err;
+        EXPECT_NEAR(rapid, path.traverseLength - 2, 0.051) << result.err;
+    }
+}
 
 // Take the header, the end and the feed words away and the bare program is left, byte for byte.
 TEST_F(CommandLineTest, ControllerWordsOnlyAddToTheBareProgram) {

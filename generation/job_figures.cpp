@@ -1,0 +1,124 @@
+#include "generation/job_figures.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "program_text.h"
+
+namespace scrivafresa {
+namespace {
+
+struct Position {
+    double x = 0, y = 0, z = 0;
+};
+
+double Distance(const Position& a, const Position& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+enum class Motion { None, Rapid, Feed };
+
+// The value of a word such as "X12.50", if its number reads in full.
+std::optional<double> WordNumber(std::string_view word) {
+    double value = 0;
+    const char* end = word.data() + word.size();
+    const auto [stop, error] = std::from_chars(word.data() + 1, end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+std::string OneDecimal(double value) {
+    char text[64];
+    const auto result =
+        std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 1);
+    return std::string(text, result.ptr);
+}
+
+std::string Rate(std::int64_t thousandths) {
+    char text[32];
+    return std::string(text, WriteThousandths(text, thousandths));
+}
+
+std::string Duration(double minutes) {
+    const long long seconds = std::llround(minutes * 60);
+    if (seconds >= 3600)
+        return std::to_string(seconds / 3600) + " h " + std::to_string(seconds % 3600 / 60) +
+               " min";
+    if (seconds >= 60)
+        return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
+    return std::to_string(seconds) + " s";
+}
+
+}  // namespace
+
+JobFigures MeasureProgram(std::string_view programText, std::int32_t startHeight) {
+    JobFigures figures;
+    Position at{0, 0, static_cast<double>(startHeight)};
+    Motion motion = Motion::None;
+    double feed = 0;
+    for (std::string_view line : ProgramLines(programText)) {
+        Position to = at;
+        bool moves = false;
+        while (!line.empty()) {
+            const std::size_t space = line.find(' ');
+            const std::string_view word = line.substr(0, space);
+            line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
+            if (word.size() < 2) continue;
+            const std::optional<double> number = WordNumber(word);
+            if (!number) continue;
+            if (word[0] == 'G' && *number == 0) motion = Motion::Rapid;
+            if (word[0] == 'G' && *number == 1) motion = Motion::Feed;
+            if (word[0] == 'F') feed = *number;
+            double* axis = word[0] == 'X'   ? &to.x
+                           : word[0] == 'Y' ? &to.y
+                           : word[0] == 'Z' ? &to.z
+                                            : nullptr;
+            if (axis) {
+                *axis = *number;
+                moves = true;
+            }
+        }
+        if (!moves) continue;
+        const double length = Distance(at, to);
+        at = to;
+        if (motion == Motion::Rapid) {
+            figures.rapidLength += length;
+        } else if (motion == Motion::Feed) {
+            figures.cutLength += length;
+            if (feed > 0)
+                figures.feedMinutes += length / feed;
+            else if (length > 0)
+                figures.fed = false;
+        }
+    }
+    return figures;
+}
+
+std::int64_t DefaultRapidRate(ProgramUnits units) {
+    return units == ProgramUnits::Inches ? 40'000 : 1'000'000;
+}
+
+double JobMinutes(const JobFigures& figures, std::int64_t rapidRate) {
+    return figures.feedMinutes + figures.rapidLength * 1000.0 / static_cast<double>(rapidRate);
+}
+
+std::string DescribeJob(const JobFigures& figures) {
+    return "cut " + OneDecimal(figures.cutLength) + ", rapid " + OneDecimal(figures.rapidLength) +
+           " (program units)";
+}
+
+std::string DescribeJob(const JobFigures& figures, const ControllerWords& controller,
+                        std::int64_t rapidRate) {
+    const std::string unit = controller.units == ProgramUnits::Inches ? "in" : "mm";
+    std::string line = "cut " + OneDecimal(figures.cutLength) + " " + unit + ", rapid " +
+                       OneDecimal(figures.rapidLength) + " " + unit;
+    if (!figures.fed) return line;
+    line += ", about " + Duration(JobMinutes(figures, rapidRate)) + " at F" + Rate(controller.feed);
+    if (controller.plungeFeed > 0 && controller.plungeFeed != controller.feed)
+        line += "/F" + Rate(controller.plungeFeed);
+    return line + ", rapids " + Rate(rapidRate) + " " + unit + "/min";
+}
+
+}  // namespace scrivafresa

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engraving_program.h"
+
+namespace scrivafresa {
+
+// How far the tool travels when a controller runs a program, in program units.
+struct JobFigures {
+    double cutLength = 0;    // every feed move (G1), plunges included
+    double rapidLength = 0;  // every rapid move (G0), lifts included
+    double feedMinutes = 0;  // the feed moves at the feed in force on each
+    bool fed = true;         // no feed move travelled without a feed in force
+    bool operator==(const JobFigures&) const = default;
+};
+
+// Measures a program by reading its lines back, as a controller would: straight moves from
+// X0 Y0 at `startHeight`, G0 and G1 modal, F modal, every other word without motion.
+JobFigures MeasureProgram(std::string_view programText, std::int32_t startHeight);
+
+// The rapid rate assumed when none is given, in thousandths: 1000 mm/min or 40 in/min.
+std::int64_t DefaultRapidRate(ProgramUnits units);
+
+// The whole job in minutes, rapids at `rapidRate` (thousandths of program units per minute),
+// acceleration ignored.
+double JobMinutes(const JobFigures& figures, std::int64_t rapidRate);
+
+// "cut 1234.5, rapid 456.7 (program units)".
+std::string DescribeJob(const JobFigures& figures);
+
+// "cut 1234.5 mm, rapid 456.7 mm, about 12 min 30 s at F300/F100, rapids 1000 mm/min": the
+// feeds those the program states, the plunge feed named only when it differs.
+std::string DescribeJob(const JobFigures& figures, const ControllerWords& controller,
+                        std::int64_t rapidRate);
+
+}  // namespace scrivafresa

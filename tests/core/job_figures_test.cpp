@@ -1,0 +1,117 @@
+#include "generation/job_figures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engraving_program.h"
+
+namespace scrivafresa {
+namespace {
+
+constexpr std::uint8_t kClose = PT_LINETO | PT_CLOSEFIGURE;
+
+// A 20 x 20 square, then a triangle with sides 20, 25 and 15; the lowest point is at y 40, so
+// program Y is 40 - y.
+const TextOutline kFixture = {{10, 20, PT_MOVETO}, {30, 20, PT_LINETO}, {30, 40, PT_LINETO},
+                              {10, 40, kClose},    {40, 40, PT_MOVETO}, {40, 20, PT_LINETO},
+                              {55, 40, kClose}};
+
+// Rapids: from X0 Y0 to X10 Y20, then lift 3 and X10 Y20 to X40 Y0.
+const double kRapid = std::sqrt(500.0) + 3 + std::sqrt(1300.0);
+// Cuts: two plunges of 3, the square's 80, the triangle's 60.
+constexpr double kPlunges = 6;
+constexpr double kCuts = 140;
+
+TEST(JobFiguresTest, MeasuresTheBareProgramFromX0Y0AtTheTravelHeight) {
+    const EngravingProgram program = GenerateProgram(kFixture, ProgramSettings{100, 2, -1});
+    const JobFigures figures = MeasureProgram(program.text, 2);
+    EXPECT_NEAR(figures.rapidLength, kRapid, 1e-9);
+    EXPECT_NEAR(figures.cutLength, kPlunges + kCuts, 1e-9);
+    EXPECT_FALSE(figures.fed) << "a bare program states no feed";
+    EXPECT_EQ(DescribeJob(figures), "cut 146.0, rapid 61.4 (program units)");
+
+    // Started lower than the travel height, the first lift is a rapid of its own.
+    EXPECT_NEAR(MeasureProgram(program.text, -1).rapidLength, kRapid + 3, 1e-9);
+}
+
+TEST(JobFiguresTest, TimesPlungesCutsAndRapidsAtTheirOwnRates) {
+    const ControllerWords controller{300'000, 100'000, ProgramUnits::Millimetres, 10'000'000};
+    const EngravingProgram program =
+        GenerateProgram(kFixture, ProgramSettings{100, 2, -1}, controller);
+    const JobFigures figures = MeasureProgram(program.text, 2);
+    // The end lifts the tool out of the work once more.
+    EXPECT_NEAR(figures.rapidLength, kRapid + 3, 1e-9);
+    EXPECT_NEAR(figures.cutLength, kPlunges + kCuts, 1e-9);
+    ASSERT_TRUE(figures.fed);
+    EXPECT_NEAR(figures.feedMinutes, kPlunges / 100 + kCuts / 300, 1e-12);
+    const double minutes = kPlunges / 100 + kCuts / 300 + (kRapid + 3) / 1000;
+    EXPECT_NEAR(JobMinutes(figures, DefaultRapidRate(ProgramUnits::Millimetres)), minutes, 1e-12);
+    // 0.5911 minutes: 35.5 seconds.
+    EXPECT_EQ(DescribeJob(figures, controller, 1'000'000),
+              "cut 146.0 mm, rapid 64.4 mm, about 35 s at F300/F100, rapids 1000 mm/min");
+}
+
+TEST(JobFiguresTest, ReadsModalMovesAndFeedsAsAControllerDoes) {
+    // A move without a G word keeps the last one; an F word stays in force; a cut may go down
+    // as it goes along.
+    const JobFigures figures = MeasureProgram(
+        "G90\r\nG0 Z5\r\nG0 X3 Y4 \r\nG1 Z0 F50\r\nX6 Y8\r\nX6 Y4 Z-3\r\nG0 Z5\r\nX0 Y0\r\nM2\r\n",
+        5);
+    EXPECT_DOUBLE_EQ(figures.rapidLength, 5 + 8 + std::sqrt(52.0));
+    EXPECT_DOUBLE_EQ(figures.cutLength, 5 + 5 + 5);
+    EXPECT_DOUBLE_EQ(figures.feedMinutes, 15.0 / 50);
+    EXPECT_TRUE(figures.fed);
+    EXPECT_EQ(MeasureProgram("", 2), JobFigures{});
+}
+
+struct DescribeCase {
+    std::string name;
+    JobFigures figures;
+    ControllerWords controller;
+    std::int64_t rapidRate;
+    std::string line;
+};
+
+void PrintTo(const DescribeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Describe : public ::testing::TestWithParam<DescribeCase> {};
+
+TEST_P(Describe, SaysTheLengthsAndTheTime) {
+    const DescribeCase& c = GetParam();
+    EXPECT_EQ(DescribeJob(c.figures, c.controller, c.rapidRate), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JobFigures, Describe,
+    ::testing::Values(
+        DescribeCase{
+            "minutes_and_seconds",
+            {1234.54, 456.66, 12.0, true},
+            {300'000, 100'000},
+            1'000'000,
+            // 12 min + 0.45666 min of rapids: 12 min 27.4 s.
+            "cut 1234.5 mm, rapid 456.7 mm, about 12 min 27 s at F300/F100, rapids 1000 mm/min"},
+        DescribeCase{"plunge_at_the_cutting_feed_names_one_feed",
+                     {10, 0, 0.5, true},
+                     {12'500, 12'500},
+                     1'000'000,
+                     "cut 10.0 mm, rapid 0.0 mm, about 30 s at F12.5, rapids 1000 mm/min"},
+        DescribeCase{"hours_in_inches",
+                     {100, 80, 60.5, true},
+                     {2'000, 0, ProgramUnits::Inches},
+                     DefaultRapidRate(ProgramUnits::Inches),
+                     // 60.5 min + 2 min of rapids at 40 in/min.
+                     "cut 100.0 in, rapid 80.0 in, about 1 h 2 min at F2, rapids 40 in/min"},
+        DescribeCase{"a_feed_move_without_a_feed_gives_no_time",
+                     {10, 5, 0, false},
+                     {300'000, 0},
+                     1'000'000,
+                     "cut 10.0 mm, rapid 5.0 mm"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace scrivafresa
