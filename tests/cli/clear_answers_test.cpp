@@ -85,7 +85,8 @@ TEST_F(CommandLineTest, WithFeedATravelJustAboveTheSurfaceAndTheDepthIsTaken) {
     const ProcessResult r =
         Run({"--font-file", kDejaVuSans, "--feed", "300", "--travel", "1", "--depth", "0", "x"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(LinesOf(r.err).size(), 1u) << r.err;
+    // No warning: only the job figures and the extents.
+    EXPECT_EQ(LinesOf(r.err).size(), 2u) << r.err;
 }
 
 // The bare program is read before it is run: it keeps the numbers as given and says why
