@@ -22,7 +22,7 @@ struct EngraveRequest {
     std::optional<ControllerWords> controller;  // with --feed: a controller-ready program
 };
 
-enum class Action { Engrave, ShowHelp, ShowVersion, RefuseUsage };
+enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, RefuseUsage };
 
 struct CommandLine {
     Action action = Action::Engrave;

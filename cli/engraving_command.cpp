@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "engraving_program.h"
+#include "generation/hershey_face.h"
 #include "outline_source.h"
 #include "replaced_file.h"
 #include "svg_picture.h"
@@ -77,6 +78,12 @@ int RunEngravingCommand(const std::vector<std::string>& arguments) {
         case Action::ShowVersion:
             return WriteToStandardOutput("scrivafresa-cli " SCRIVAFRESA_VERSION "\n") ? kExitDone
                                                                                       : kExitFailed;
+        case Action::ListFonts: {
+            std::string names;
+            for (const StrokeFaceName& face : StrokeFaceNames())
+                names.append(face.name).append(1, '\n');
+            return WriteToStandardOutput(names) ? kExitDone : kExitFailed;
+        }
         case Action::RefuseUsage:
             return Say(kExitUsage, line.problem);
         case Action::Engrave:

@@ -8,6 +8,7 @@
 
 #include "font_faces.h"
 #include "font_matching.h"
+#include "generation/hershey_face.h"
 #include "utf8_text.h"
 
 namespace scrivafresa {
@@ -46,6 +47,9 @@ FontKey KeyOf(const EngravingFont& font) {
 
 struct ResolvedFont {
     GlyphSource primary;
+    // Set instead of the primary face's outlines when the font is a stroke face.
+    const StrokeFace* strokes = nullptr;
+    double strokeSlant = 0;
     ResolvedFace description;
     std::unique_ptr<FallbackFaces> fallbacks;
     bool fallbacksSorted = false;
@@ -84,6 +88,7 @@ struct OutlineSource::State {
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> faces;
     std::map<FontKey, ResolvedFont> fonts;
     std::unordered_map<GlyphKey, GlyphShape, GlyphKeyHash> glyphs;
+    std::map<std::string, std::pair<std::unique_ptr<StrokeFace>, std::string>> strokeFaces;
 
     FontFace* OpenFace(const std::string& file, int index, std::string& problem) {
         auto [it, added] = faces.try_emplace({file, index});
@@ -97,6 +102,44 @@ struct OutlineSource::State {
             problem = "cannot use the font file " + file;
         }
         return it->second.get();
+    }
+
+    // A file that cannot be read keeps its problem, said again for each font that asks for it.
+    const StrokeFace* OpenStrokeFace(const std::string& file, std::string& problem) {
+        auto [it, added] = strokeFaces.try_emplace(file);
+        auto& [face, why] = it->second;
+        if (added) face = StrokeFace::Open(file, why);
+        problem = why;
+        return face.get();
+    }
+
+    // A stroke face, from the font file or from the project's own table of names; false when
+    // the font is not one.
+    bool ResolveStrokeFace(const EngravingFont& font, ResolvedFont& resolved) {
+        const StrokeFaceName* named = fontFile ? nullptr : FindStrokeFace(font.Name);
+        if (fontFile ? !IsStrokeFontFile(*fontFile) : !named) return false;
+
+        ResolvedFace& d = resolved.description;
+        d.file = fontFile ? *fontFile : std::string(kStrokeFontFolder) + std::string(named->file);
+        std::string problem;
+        const StrokeFace* face = OpenStrokeFace(d.file, problem);
+        if (face && font.Style.bold) {
+            // A stroke is as wide as the cutter; a second stroke beside it would cut two thin
+            // lines at large sizes, or the same line twice at small ones.
+            problem =
+                "a stroke face has no bold: its line is as wide as the cutter (use a wider "
+                "cutter, or Hershey Roman Duplex or Triplex for heavier letters)";
+            face = nullptr;
+        }
+        d.problem = problem;
+        if (!face) return true;
+        const bool italic = named && named->italic;
+        if (font.Style.italic && !italic) resolved.strokeSlant = kSyntheticSlant / 65536.0;
+        resolved.strokes = face;
+        d.usable = true;
+        d.family = named ? std::string(named->name) : d.file;
+        d.style = italic || font.Style.italic ? "Italic" : "Regular";
+        return true;
     }
 
     FontCatalogue* Catalogue() {
@@ -114,6 +157,7 @@ struct OutlineSource::State {
         auto [it, added] = fonts.try_emplace(KeyOf(font));
         ResolvedFont& resolved = it->second;
         if (!added) return resolved;
+        if (ResolveStrokeFace(font, resolved)) return resolved;
 
         std::string problem;
         std::string file;
@@ -156,7 +200,15 @@ struct OutlineSource::State {
                                               char32_t c) {
         const unsigned own = font.primary.face->GlyphIndex(c);
         if (own != 0 || fontFile || !catalogue) return {font.primary, own};
+        if (auto fallback = FallbackFor(font, request, c)) return *fallback;
+        return {font.primary, 0};
+    }
 
+    // The first face in fontconfig's order for the font that has the character, if any.
+    std::optional<std::pair<GlyphSource, unsigned>> FallbackFor(ResolvedFont& font,
+                                                                const EngravingFont& request,
+                                                                char32_t c) {
+        if (!Catalogue()) return std::nullopt;
         auto [it, added] = font.fallbackFor.try_emplace(c);
         if (added) {
             if (!font.fallbacksSorted) {
@@ -173,9 +225,62 @@ struct OutlineSource::State {
         }
         if (it->second.face) {
             if (const unsigned glyph = it->second.face->GlyphIndex(c); glyph != 0)
-                return {it->second, glyph};
+                return std::pair{it->second, glyph};
         }
-        return {font.primary, 0};
+        return std::nullopt;
+    }
+
+    // A character of a text in a stroke face: its strokes, or the outline of a fallback face.
+    struct StrokeCharacter {
+        char32_t character = 0;
+        int pen = 0;
+        const GlyphShape* outline = nullptr;  // null: drawn by the stroke face
+    };
+
+    // Lays a text out in a stroke face. A character the face lacks comes from the faces
+    // fontconfig sorts for the font, as with any face; from a font file, which uses no
+    // fontconfig, it is drawn as the stroke face's box.
+    std::vector<StrokeCharacter> LayOutStrokes(std::string_view text, const EngravingFont& font,
+                                               ResolvedFont& resolved, int em, int& pen) {
+        MakeRoomForGlyphs();
+        std::vector<StrokeCharacter> placed;
+        pen = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
+            StrokeCharacter& placing = placed.emplace_back(StrokeCharacter{c, pen, nullptr});
+            if (!resolved.strokes->Has(c) && !fontFile) {
+                if (auto fallback = FallbackFor(resolved, font, c)) {
+                    placing.outline = Shape(fallback->first, fallback->second, em);
+                    pen += placing.outline->advance;
+                    continue;
+                }
+            }
+            pen += resolved.strokes->Trace(c, em, resolved.strokeSlant).advance;
+        }
+        return placed;
+    }
+
+    TextOutline StrokeTextOutline(std::string_view text, const EngravingFont& font,
+                                  ResolvedFont& resolved) {
+        const StrokeFace& face = *resolved.strokes;
+        const int em = face.EmPixelsForHeight(font.Height);
+        const CellMetrics metrics = face.Metrics(em);
+        int pen = 0;
+        const std::vector<StrokeCharacter> placed = LayOutStrokes(text, font, resolved, em, pen);
+        TextOutline outline;
+        for (const StrokeCharacter& character : placed) {
+            const GlyphShape strokes =
+                character.outline ? GlyphShape{}
+                                  : face.Trace(character.character, em, resolved.strokeSlant);
+            for (OutlinePoint p : character.outline ? character.outline->points : strokes.points) {
+                p.x += character.pen;
+                p.y += metrics.baseline;
+                outline.push_back(p);
+            }
+        }
+        if (pen > 0 && font.Style.underline) AppendStrokeBar(0, pen, metrics.underlineTop, outline);
+        if (pen > 0 && font.Style.strikeOut) AppendStrokeBar(0, pen, metrics.strikeOutTop, outline);
+        return outline;
     }
 
     void MakeRoomForGlyphs() {
@@ -208,6 +313,7 @@ TextOutline OutlineSource::GetTextOutline(std::string_view text, const Engraving
     TextOutline outline;
     if (text.empty()) return outline;
     ResolvedFont& resolved = state_->Resolve(font);
+    if (resolved.strokes) return state_->StrokeTextOutline(text, font, resolved);
     FontFace* face = resolved.primary.face;
     if (!face) return outline;
 
@@ -240,6 +346,45 @@ TextOutline OutlineSource::GetTextOutline(std::string_view text, const Engraving
     if (pen > 0 && font.Style.strikeOut)
         AppendBar(0, pen, metrics.strikeOutTop, metrics.strikeOutThickness, outline);
     return outline;
+}
+
+}  // namespace scrivafresa
+
+namespace scrivafresa {
+
+TextStrokes OutlineSource::GetTextStrokes(std::string_view text, const EngravingFont& font) {
+    TextStrokes out;
+    if (text.empty()) return out;
+    ResolvedFont& resolved = state_->Resolve(font);
+    if (!resolved.strokes) return out;
+    const StrokeFace& face = *resolved.strokes;
+    const int em = face.EmPixelsForHeight(font.Height);
+    const CellMetrics metrics = face.Metrics(em);
+    int pen = 0;
+    const auto placed = state_->LayOutStrokes(text, font, resolved, em, pen);
+    out.drawnByStrokes.reserve(placed.size());
+    for (std::size_t index = 0; index < placed.size(); ++index) {
+        const State::StrokeCharacter& character = placed[index];
+        out.drawnByStrokes.push_back(!character.outline);
+        if (character.outline) continue;
+        const StrokeGlyph glyph = face.Strokes(character.character, em, resolved.strokeSlant);
+        for (const auto& stroke : glyph.strokes) {
+            ToolPath& path = out.paths.emplace_back();
+            path.character = index;
+            path.points.reserve(stroke.size());
+            for (const PlanePoint& p : stroke)
+                path.points.push_back({p.x + character.pen, p.y + metrics.baseline, 0});
+        }
+    }
+    auto bar = [&](int y) {
+        ToolPath& path = out.paths.emplace_back();
+        path.character = placed.size();
+        path.points = {{0, static_cast<double>(y), 0},
+                       {static_cast<double>(pen), static_cast<double>(y), 0}};
+    };
+    if (pen > 0 && font.Style.underline) bar(metrics.underlineTop);
+    if (pen > 0 && font.Style.strikeOut) bar(metrics.strikeOutTop);
+    return out;
 }
 
 }  // namespace scrivafresa
