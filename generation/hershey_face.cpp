@@ -158,12 +158,20 @@ CellMetrics StrokeFace::Metrics(int emPixels) const {
     return m;
 }
 
+const HersheyGlyph& StrokeFace::Glyph(char32_t character) const {
+    return Has(character) ? font_.glyphs[character - kFirstCharacter] : missing_;
+}
+
+int StrokeFace::Advance(char32_t character, int emPixels) const {
+    const HersheyGlyph& glyph = Glyph(character);
+    return Round((glyph.right - glyph.left) * (static_cast<double>(emPixels) / kUnitsPerEm));
+}
+
 StrokeGlyph StrokeFace::Strokes(char32_t character, int emPixels, double slant) const {
-    const HersheyGlyph& glyph =
-        Has(character) ? font_.glyphs[character - kFirstCharacter] : missing_;
+    const HersheyGlyph& glyph = Glyph(character);
     const double unit = static_cast<double>(emPixels) / kUnitsPerEm;
     StrokeGlyph out;
-    out.advance = Round((glyph.right - glyph.left) * unit);
+    out.advance = Advance(character, emPixels);
     out.strokes.reserve(glyph.strokes.size());
     for (const auto& stroke : glyph.strokes) {
         auto& polyline = out.strokes.emplace_back();

@@ -53,6 +53,9 @@ class StrokeFace {
     int EmPixelsForHeight(int height) const;
     CellMetrics Metrics(int emPixels) const;
 
+    // A character's advance in whole pixels, as Strokes and Trace give it.
+    int Advance(char32_t character, int emPixels) const;
+
     // A character's strokes (a box of the cap height for one the face lacks), slanted by
     // `slant` (x moves right by slant times the height above the baseline).
     StrokeGlyph Strokes(char32_t character, int emPixels, double slant) const;
@@ -62,6 +65,8 @@ class StrokeFace {
     GlyphShape Trace(char32_t character, int emPixels, double slant) const;
 
   private:
+    const HersheyGlyph& Glyph(char32_t character) const;
+
     HersheyFont font_;
     int baseline_ = 9;  // in font units, y downward
     HersheyGlyph missing_;

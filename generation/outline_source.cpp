@@ -123,6 +123,7 @@ struct OutlineSource::State {
         d.file = fontFile ? *fontFile : std::string(kStrokeFontFolder) + std::string(named->file);
         std::string problem;
         const StrokeFace* face = OpenStrokeFace(d.file, problem);
+        if (!face && named) problem += " (the stroke faces come with Debian's hershey-fonts-data)";
         if (face && font.Style.bold) {
             // A stroke is as wide as the cutter; a second stroke beside it would cut two thin
             // lines at large sizes, or the same line twice at small ones.
@@ -255,7 +256,7 @@ struct OutlineSource::State {
                     continue;
                 }
             }
-            pen += resolved.strokes->Trace(c, em, resolved.strokeSlant).advance;
+            pen += resolved.strokes->Advance(c, em);
         }
         return placed;
     }
