@@ -102,7 +102,8 @@ enum class Option {
     Spindle,
     Order,
     Stats,
-    RapidRate
+    RapidRate,
+    ListFonts
 };
 
 // What follows an option: nothing, any text, a whole number within [low, high], or a rate.
@@ -141,6 +142,7 @@ constexpr OptionName kOptions[] = {
     {"--order", Option::Order, Takes::Text},
     {"--stats", Option::Stats, Takes::Nothing},
     {"--rapid-rate", Option::RapidRate, Takes::Rate},
+    {"--list-fonts", Option::ListFonts, Takes::Nothing},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -251,6 +253,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
         switch (option->option) {
             case Option::Help: line.action = Action::ShowHelp; return line;
             case Option::Version: line.action = Action::ShowVersion; return line;
+            case Option::ListFonts: line.action = Action::ListFonts; return line;
             case Option::Font: request.font.Name = value; break;
             case Option::FontFile: request.fontFile = value; break;
             case Option::Size: points = number; break;
@@ -316,7 +319,9 @@ std::string UsageText() {
 Turns TEXT into a G-code engraving program (lines end in CR LF) and prints its extents.
 
   --font NAME        font face, matched as the window does (default "Verdana")
-  --font-file PATH   use this font file instead of matching a face
+  --font-file PATH   use this font file instead of matching a face (a .jhf file is a
+                     stroke font)
+  --list-fonts       list the stroke faces that --font takes, one a line
   --size POINTS      size in points at 96 pixels per inch (default 36, an em height of 48 px)
   --height PIXELS    font height in pixels as the window's font holds it (negative: em height;
                      positive: cell height); overrides --size

@@ -26,7 +26,7 @@ struct EngraveRequest {
     std::int64_t rapidRate = 0;  // thousandths of program units per minute; 0: the units' default
 };
 
-enum class Action { Engrave, ShowHelp, ShowVersion, RefuseUsage };
+enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, RefuseUsage };
 
 struct CommandLine {
     Action action = Action::Engrave;

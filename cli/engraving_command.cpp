@@ -14,6 +14,7 @@
 #include "generation/replaced_file.h"
 #include "generation/job_figures.h"
 #include "generation/toolpath_order.h"
+#include "generation/hershey_face.h"
 #include "outline_source.h"
 #include "svg_picture.h"
 #include "utf8_text.h"
@@ -130,6 +131,12 @@ int RunEngravingCommand(const std::vector<std::string>& arguments) {
         case Action::ShowVersion:
             return WriteToStandardOutput("scrivafresa-cli " SCRIVAFRESA_VERSION "\n") ? kExitDone
                                                                                       : kExitFailed;
+        case Action::ListFonts: {
+            std::string names;
+            for (const StrokeFaceName& face : StrokeFaceNames())
+                names.append(face.name).append(1, '\n');
+            return WriteToStandardOutput(names) ? kExitDone : kExitFailed;
+        }
         case Action::RefuseUsage:
             return Say(kExitUsage, line.problem);
         case Action::Engrave:

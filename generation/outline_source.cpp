@@ -10,6 +10,7 @@
 
 #include "font_faces.h"
 #include "font_matching.h"
+#include "generation/hershey_face.h"
 #include "utf8_text.h"
 
 namespace scrivafresa {
@@ -30,6 +31,11 @@ constexpr std::size_t kMaxCachedGlyphs = 50000;
 std::int32_t Representable(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// Which character a point comes from; the characters past the last index share it.
+std::uint16_t CharacterIndex(std::size_t i) {
+    return static_cast<std::uint16_t>(std::min<std::size_t>(i, kLastCharacterIndex));
 }
 
 // A filled rectangle across the text, as underline and strike-out draw it. Its left side
@@ -56,6 +62,9 @@ FontKey KeyOf(const EngravingFont& font) {
 
 struct ResolvedFont {
     GlyphSource primary;
+    // Set instead of the primary face's outlines when the font is a stroke face.
+    const StrokeFace* strokes = nullptr;
+    double strokeSlant = 0;
     ResolvedFace description;
     std::unique_ptr<FallbackFaces> fallbacks;
     bool fallbacksSorted = false;
@@ -95,6 +104,7 @@ struct OutlineSource::State {
     std::map<FontKey, ResolvedFont> fonts;
     std::unordered_map<GlyphKey, GlyphShape, GlyphKeyHash> glyphs;
     std::size_t cachedPoints = 0;
+    std::map<std::string, std::pair<std::unique_ptr<StrokeFace>, std::string>> strokeFaces;
 
     FontFace* OpenFace(const std::string& file, int index, std::string& problem) {
         auto [it, added] = faces.try_emplace({file, index});
@@ -108,6 +118,45 @@ struct OutlineSource::State {
             problem = "cannot use the font file " + file;
         }
         return it->second.get();
+    }
+
+    // A file that cannot be read keeps its problem, said again for each font that asks for it.
+    const StrokeFace* OpenStrokeFace(const std::string& file, std::string& problem) {
+        auto [it, added] = strokeFaces.try_emplace(file);
+        auto& [face, why] = it->second;
+        if (added) face = StrokeFace::Open(file, why);
+        problem = why;
+        return face.get();
+    }
+
+    // A stroke face, from the font file or from the project's own table of names; false when
+    // the font is not one.
+    bool ResolveStrokeFace(const EngravingFont& font, ResolvedFont& resolved) {
+        const StrokeFaceName* named = fontFile ? nullptr : FindStrokeFace(font.Name);
+        if (fontFile ? !IsStrokeFontFile(*fontFile) : !named) return false;
+
+        ResolvedFace& d = resolved.description;
+        d.file = fontFile ? *fontFile : std::string(kStrokeFontFolder) + std::string(named->file);
+        std::string problem;
+        const StrokeFace* face = OpenStrokeFace(d.file, problem);
+        if (!face && named) problem += " (the stroke faces come with Debian's hershey-fonts-data)";
+        if (face && font.Style.bold) {
+            // A stroke is as wide as the cutter; a second stroke beside it would cut two thin
+            // lines at large sizes, or the same line twice at small ones.
+            problem =
+                "a stroke face has no bold: its line is as wide as the cutter (use a wider "
+                "cutter, or Hershey Roman Duplex or Triplex for heavier letters)";
+            face = nullptr;
+        }
+        d.problem = problem;
+        if (!face) return true;
+        const bool italic = named && named->italic;
+        if (font.Style.italic && !italic) resolved.strokeSlant = kSyntheticSlant / 65536.0;
+        resolved.strokes = face;
+        d.usable = true;
+        d.family = named ? std::string(named->name) : d.file;
+        d.style = italic || font.Style.italic ? "Italic" : "Regular";
+        return true;
     }
 
     FontCatalogue* Catalogue() {
@@ -125,6 +174,7 @@ struct OutlineSource::State {
         auto [it, added] = fonts.try_emplace(KeyOf(font));
         ResolvedFont& resolved = it->second;
         if (!added) return resolved;
+        if (ResolveStrokeFace(font, resolved)) return resolved;
 
         std::string problem;
         std::string file;
@@ -168,7 +218,15 @@ struct OutlineSource::State {
                                               char32_t c) {
         const unsigned own = font.primary.face->GlyphIndex(c);
         if (own != 0 || fontFile || !catalogue) return {font.primary, own};
+        if (auto fallback = FallbackFor(font, request, c)) return *fallback;
+        return {font.primary, 0};
+    }
 
+    // The first face in fontconfig's order for the font that has the character, if any.
+    std::optional<std::pair<GlyphSource, unsigned>> FallbackFor(ResolvedFont& font,
+                                                                const EngravingFont& request,
+                                                                char32_t c) {
+        if (!Catalogue()) return std::nullopt;
         auto [it, added] = font.fallbackFor.try_emplace(c);
         if (added) {
             if (!font.fallbacksSorted) {
@@ -185,9 +243,75 @@ struct OutlineSource::State {
         }
         if (it->second.face) {
             if (const unsigned glyph = it->second.face->GlyphIndex(c); glyph != 0)
-                return {it->second, glyph};
+                return std::pair{it->second, glyph};
         }
-        return {font.primary, 0};
+        return std::nullopt;
+    }
+
+    // A character of a text in a stroke face: its strokes, or the outline of a fallback face.
+    struct StrokeCharacter {
+        char32_t character = 0;
+        std::int64_t pen = 0;
+        const GlyphShape* outline = nullptr;  // null: drawn by the stroke face
+    };
+
+    // Lays a text out in a stroke face. A character the face lacks comes from the faces
+    // fontconfig sorts for the font, as with any face; from a font file, which uses no
+    // fontconfig, it is drawn as the stroke face's box.
+    std::vector<StrokeCharacter> LayOutStrokes(std::string_view text, const EngravingFont& font,
+                                               ResolvedFont& resolved, int em, std::int64_t& pen) {
+        MakeRoomForGlyphs();
+        std::vector<StrokeCharacter> placed;
+        pen = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
+            StrokeCharacter& placing = placed.emplace_back(StrokeCharacter{c, pen, nullptr});
+            if (!resolved.strokes->Has(c) && !fontFile) {
+                if (auto fallback = FallbackFor(resolved, font, c)) {
+                    placing.outline = Shape(fallback->first, fallback->second, em);
+                    pen += placing.outline->advance;
+                    continue;
+                }
+            }
+            pen += resolved.strokes->Advance(c, em);
+        }
+        return placed;
+    }
+
+    TracedText StrokeTextOutline(std::string_view text, const EngravingFont& font,
+                                 ResolvedFont& resolved) {
+        const StrokeFace& face = *resolved.strokes;
+        const int em = face.EmPixelsForHeight(font.Height);
+        const CellMetrics metrics = face.Metrics(em);
+        std::int64_t pen = 0;
+        const std::vector<StrokeCharacter> placed = LayOutStrokes(text, font, resolved, em, pen);
+        TracedText traced;
+        TextOutline& outline = traced.outline;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const StrokeCharacter& character = placed[i];
+            if (character.outline && character.outline->tooComplex) return {{}, kMaxGlyphPoints};
+            const GlyphShape strokes =
+                character.outline ? GlyphShape{}
+                                  : face.Trace(character.character, em, resolved.strokeSlant);
+            for (OutlinePoint p : character.outline ? character.outline->points : strokes.points) {
+                p.x = Representable(p.x + character.pen);
+                p.y = Representable(std::int64_t{p.y} + metrics.baseline);
+                p.character = CharacterIndex(i);
+                outline.push_back(p);
+            }
+            if (outline.size() > kMaxTextPoints) return {{}, kMaxTextPoints};
+        }
+        const std::int32_t right = Representable(pen);
+        const std::size_t before = outline.size();
+        if (pen > 0 && font.Style.underline)
+            AppendStrokeBar(0, right, metrics.underlineTop, outline);
+        if (pen > 0 && font.Style.strikeOut)
+            AppendStrokeBar(0, right, metrics.strikeOutTop, outline);
+        // A bar's start belongs to the first character, its end to the last.
+        for (std::size_t i = before; i < outline.size(); ++i)
+            outline[i].character =
+                outline[i].type == PT_MOVETO ? 0 : CharacterIndex(placed.size() - 1);
+        return traced;
     }
 
     void MakeRoomForGlyphs() {
@@ -231,6 +355,7 @@ TracedText OutlineSource::TraceText(std::string_view text, const EngravingFont& 
     TextOutline& outline = traced.outline;
     if (text.empty()) return traced;
     ResolvedFont& resolved = state_->Resolve(font);
+    if (resolved.strokes) return state_->StrokeTextOutline(text, font, resolved);
     FontFace* face = resolved.primary.face;
     if (!face) return traced;
 
@@ -254,12 +379,9 @@ TracedText OutlineSource::TraceText(std::string_view text, const EngravingFont& 
         pen += shape->advance;
     }
     outline.reserve(points);
-    auto indexOf = [](std::size_t i) {
-        return static_cast<std::uint16_t>(std::min<std::size_t>(i, kLastCharacterIndex));
-    };
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const auto& [shape, x] = placed[i];
-        const std::uint16_t character = indexOf(i);
+        const std::uint16_t character = CharacterIndex(i);
         for (OutlinePoint p : shape->points) {
             p.x = Representable(p.x + x);
             p.y = Representable(std::int64_t{p.y} + metrics.baseline);
@@ -268,12 +390,51 @@ TracedText OutlineSource::TraceText(std::string_view text, const EngravingFont& 
         }
     }
     const std::int32_t right = Representable(pen);
-    const std::uint16_t last = indexOf(placed.size() - 1);
+    const std::uint16_t last = CharacterIndex(placed.size() - 1);
     if (pen > 0 && font.Style.underline)
         AppendBar(right, metrics.underlineTop, metrics.underlineThickness, last, outline);
     if (pen > 0 && font.Style.strikeOut)
         AppendBar(right, metrics.strikeOutTop, metrics.strikeOutThickness, last, outline);
     return traced;
+}
+
+}  // namespace scrivafresa
+
+namespace scrivafresa {
+
+TextStrokes OutlineSource::GetTextStrokes(std::string_view text, const EngravingFont& font) {
+    TextStrokes out;
+    if (text.empty()) return out;
+    ResolvedFont& resolved = state_->Resolve(font);
+    if (!resolved.strokes) return out;
+    const StrokeFace& face = *resolved.strokes;
+    const int em = face.EmPixelsForHeight(font.Height);
+    const CellMetrics metrics = face.Metrics(em);
+    std::int64_t pen = 0;
+    const auto placed = state_->LayOutStrokes(text, font, resolved, em, pen);
+    out.drawnByStrokes.reserve(placed.size());
+    for (std::size_t index = 0; index < placed.size(); ++index) {
+        const State::StrokeCharacter& character = placed[index];
+        out.drawnByStrokes.push_back(!character.outline);
+        if (character.outline) continue;
+        const StrokeGlyph glyph = face.Strokes(character.character, em, resolved.strokeSlant);
+        for (const auto& stroke : glyph.strokes) {
+            ToolPath& path = out.paths.emplace_back();
+            path.character = index;
+            path.points.reserve(stroke.size());
+            for (const PlanePoint& p : stroke)
+                path.points.push_back({p.x + character.pen, p.y + metrics.baseline, 0});
+        }
+    }
+    auto bar = [&](int y) {
+        ToolPath& path = out.paths.emplace_back();
+        path.character = placed.size();
+        path.points = {{0, static_cast<double>(y), 0},
+                       {static_cast<double>(pen), static_cast<double>(y), 0}};
+    };
+    if (pen > 0 && font.Style.underline) bar(metrics.underlineTop);
+    if (pen > 0 && font.Style.strikeOut) bar(metrics.strikeOutTop);
+    return out;
 }
 
 }  // namespace scrivafresa

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engraving_font.h"
+#include "generation/toolpath.h"
 #include "text_outline.h"
 
 namespace scrivafresa {
@@ -13,9 +15,9 @@ namespace scrivafresa {
 // Which face a font resolves to, so that a front end can say so or refuse a font that gives
 // nothing to engrave.
 struct ResolvedFace {
-    bool usable = false;   // a scalable face with outlines was found
-    std::string family;    // e.g. "DejaVu Sans"
-    std::string style;     // e.g. "Bold"
+    bool usable = false;  // a scalable face with outlines was found
+    std::string family;   // e.g. "DejaVu Sans"
+    std::string style;    // e.g. "Bold"
     std::string file;
     std::string problem;   // why it is not usable, for a message
     // False when the installed fonts had no face of the family asked for and another family
@@ -36,11 +38,21 @@ struct TracedText {
     std::size_t tooComplexBeyond = 0;  // nonzero: more points than this; the outline is empty
 };
 
+// The strokes of a text in a stroke face, with sub-pixel precision, for the strategies that cut
+// paths: each stroke an open path at the engraving depth, in the outline's frame (pixels, (0, 0)
+// at the top-left corner of the first character cell, y down), laid out as the outline is.
+struct TextStrokes {
+    ToolPaths paths;  // underline and strike-out last, with `character` one past the text
+    // Per character of the text: true when the stroke face draws it, false when a fallback
+    // outline face does (its figures are in the outline, closed, to treat as any glyph's).
+    std::vector<bool> drawnByStrokes;
+};
+
 // Turns a line of text in an engraving font into its flattened outline (FreeType outlines,
 // fontconfig matching). It keeps the faces it opened and the glyphs it flattened, so keep one
 // source for the life of a front end: the same text and font give the same outline every time.
 class OutlineSource {
-public:
+  public:
     // Faces are found by fontconfig from the font's name, style and pitch.
     OutlineSource();
     // Every font resolves to this font file (face 0) instead; fontconfig is not used at all.
@@ -55,9 +67,12 @@ public:
     // The same, saying when the text was too complex to trace rather than giving nothing.
     TracedText TraceText(std::string_view text, const EngravingFont& font);
 
+    // The strokes of the text when the font is a stroke face; nothing for an outline face.
+    TextStrokes GetTextStrokes(std::string_view text, const EngravingFont& font);
+
     ResolvedFace Resolve(const EngravingFont& font);
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

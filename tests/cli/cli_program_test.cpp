@@ -146,6 +146,47 @@ TEST_F(CommandLineTest, MatchesAFontByName) {
     EXPECT_EQ(byName.err, byFile.err);
 }
 
+TEST_F(CommandLineTest, ListsTheStrokeFacesOneALine) {
+    const ProcessResult r = Run({"--list-fonts"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "Hershey Roman Simplex\nHershey Roman Duplex\nHershey Roman Triplex\n"
+              "Hershey Sans Light\nHershey Sans Medium\nHershey Script Simplex\n"
+              "Hershey Script Complex\nHershey Gothic English\nHershey Times Roman\n"
+              "Hershey Times Italic\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CommandLineTest, EngravesAStrokeFaceByNameAsFromItsFile) {
+    const ProcessResult byFile =
+        Run({"--font-file", "/usr/share/hershey-fonts/rowmans.jhf", "--italic", "Hi"});
+    const ProcessResult byName = Run({"--font", "Hershey Roman Simplex", "--italic", "Hi"});
+    ASSERT_EQ(byName.status, 0) << byName.err;
+    EXPECT_TRUE(byName.out == byFile.out);
+    EXPECT_EQ(byName.err, byFile.err);
+    // Open strokes: the H's three strokes are three plunges, and nothing cuts back.
+    const ProcessResult h = Run({"--font", "Hershey Roman Simplex", "--height", "-32", "H"});
+    EXPECT_EQ(h.out,
+              "G0 Z2\r\nG0 X4.00 Y21.00 \r\nG1 Z-1\r\nG1 X4.00 Y0.00 \r\n"
+              "G0 Z2\r\nG0 X18.00 Y21.00 \r\nG1 Z-1\r\nG1 X18.00 Y0.00 \r\n"
+              "G0 Z2\r\nG0 X4.00 Y11.00 \r\nG1 Z-1\r\nG1 X18.00 Y11.00 \r\n");
+}
+
+TEST_F(CommandLineTest, RefusesBoldOnAStrokeFace) {
+    const ProcessResult r = Run({"--font", "Hershey Sans Light", "--bold", "-o", "out.gc", "x"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("scrivafresa-cli: a stroke face has no bold")) << r.err;
+    EXPECT_TRUE(FolderEntries(folder_).empty());
+}
+
+TEST_F(CommandLineTest, RefusesAMalformedStrokeFontSayingWhere) {
+    WriteFile(folder_ / "broken.jhf", "  699  1JZ\r\n  508 90G]KFK[\r\n");
+    const ProcessResult r = Run({"--font-file", "broken.jhf", "-o", "out.gc", "x"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("broken.jhf is malformed: line 2: "), std::string::npos) << r.err;
+    EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"broken.jhf"});
+}
+
 TEST_F(CommandLineTest, ShowsUsageAndVersion) {
     for (const char* help : {"--help", "-h"}) {
         const ProcessResult r = Run({"--travel", "1", help, "--bogus"});

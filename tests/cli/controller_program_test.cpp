@@ -314,6 +314,32 @@ TEST_F(Interpreter, RunsTheShortOrderWithTheSameCutsAndShorterTraverses) {
     }
 }
 
+// Open strokes, and the outline faces that give what a stroke face lacks, in one program.
+TEST_F(Interpreter, RunsAStrokeFontProgramWithTheBareProgramsCuts) {
+    const std::vector<std::string> engraving = {"--font", "Hershey Roman Simplex", "--italic",
+                                                "--underline", "Hé8"};
+    const ProcessResult bare = Run(engraving);
+    ASSERT_EQ(bare.status, 0) << bare.err;
+    std::vector<std::string> arguments{"--feed", "300", "--plunge-feed", "100"};
+    arguments.insert(arguments.end(), engraving.begin(), engraving.end());
+    const ProcessResult ready = Run(arguments);
+    ASSERT_EQ(ready.status, 0) << ready.err;
+
+    const ProcessResult interpreted = Interpret(ready.out);
+    ASSERT_EQ(interpreted.status, 0) << interpreted.err;
+    const std::vector<FeedMove> expected = CuttingMovesOf(bare.out, 100, 300);
+    const std::vector<FeedMove> actual = FeedMovesOf(interpreted.out);
+    ASSERT_GT(expected.size(), 20u);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("feed move " + std::to_string(i));
+        EXPECT_NEAR(actual[i].x, expected[i].x, 1e-9);
+        EXPECT_NEAR(actual[i].y, expected[i].y, 1e-9);
+        EXPECT_NEAR(actual[i].z, expected[i].z, 1e-9);
+        EXPECT_EQ(actual[i].feed, expected[i].feed);
+    }
+}
+
 // Take the header, the end and the feed words away and the bare program is left, byte for byte.
 TEST_F(CommandLineTest, ControllerWordsOnlyAddToTheBareProgram) {
     const ProcessResult bare = Run(kEngraving);
