@@ -3,6 +3,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "font_conversion.h"
 
@@ -14,7 +18,49 @@ QPen CutterPen(std::uint32_t colorValue, int width) {
     return QPen(ColorOf(colorValue), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// Zoomed to fit: the mark at X0 Y0 and the longest scale bar, in pixels.
+const QColor kOriginMarkColor(0x00, 0x80, 0x00);
+constexpr int kOriginMarkRadius = 6;
+constexpr double kLongestScaleBar = 120;
+
+// How deep the tool's tip is below the surface at the end of a stroke, in hundredths of a
+// program unit; 0 for a cut at the engraving depth.
+std::int64_t DepthOf(const PreviewStroke&) {
+    return 0;
+}
+
+// A V-carve cut is shaded by its depth: the deepest in the stroke's own colour, a cut at the
+// surface a pale tint of it.
+QColor Shaded(std::uint32_t colorValue, double depthShare) {
+    const QColor full = ColorOf(colorValue);
+    const double weight = 0.3 + 0.7 * std::clamp(depthShare, 0.0, 1.0);
+    const auto mix = [weight](int channel) {
+        return static_cast<int>(std::lround(255 - (255 - channel) * weight));
+    };
+    return QColor(mix(full.red()), mix(full.green()), mix(full.blue()));
+}
+
+// A cut from `from` to `to` whose width changes along it: the hull of the two end discs.
+void PaintCut(QPainter& painter, QPointF from, double fromRadius, QPointF to, double toRadius) {
+    painter.drawEllipse(from, fromRadius, fromRadius);
+    painter.drawEllipse(to, toRadius, toRadius);
+    const QPointF along = to - from;
+    const double length = std::hypot(along.x(), along.y());
+    if (length <= 0) return;
+    const QPointF normal(-along.y() / length, along.x() / length);
+    painter.drawPolygon(QPolygonF({from + normal * fromRadius, to + normal * toRadius,
+                                   to - normal * toRadius, from - normal * fromRadius}));
+}
+
 }  // namespace
+
+double RoundScaleLength(double longest) {
+    if (!(longest > 0) || !std::isfinite(longest)) return 0;
+    const double power = std::pow(10.0, std::floor(std::log10(longest)));
+    for (const double step : {5.0, 2.0, 1.0})
+        if (step * power <= longest * (1 + 1e-12)) return step * power;
+    return power;
+}
 
 PreviewImage::PreviewImage(QWidget* parent)
     : QWidget(parent), picture_(kWidth, kHeight, QImage::Format_RGB32) {
@@ -23,10 +69,39 @@ PreviewImage::PreviewImage(QWidget* parent)
 }
 
 void PreviewImage::setPenWidth(int width) {
-    if (width >= 0) penWidth_ = width;
+    if (width < 0) return;
+    penWidth_ = width;
+    // At 1:1 the pen is only the pen of the next run; zoomed to fit it is the width drawn.
+    if (fit_) PaintFitted();
+}
+
+void PreviewImage::setVBitAngle(std::optional<double> degrees) {
+    vBitAngle_ = degrees;
+    if (fit_) PaintFitted();
+}
+
+void PreviewImage::SetFitToWindow(bool fit) {
+    if (fit == fit_) return;
+    fit_ = fit;
+    if (fit_) {
+        PaintFitted();
+        return;
+    }
+    PaintFrame();
+    position_ = strokesStart_;
+    PaintActualSize(strokes_);
 }
 
 void PreviewImage::ClearPreview() {
+    strokes_.clear();
+    strokesStart_ = position_;
+    if (fit_)
+        PaintFitted();
+    else
+        PaintFrame();
+}
+
+void PreviewImage::PaintFrame() {
     picture_.fill(Qt::white);
     QPainter painter(&picture_);
     QPen pen = CutterPen(kColorBlack, penWidth_);
@@ -39,6 +114,18 @@ void PreviewImage::ClearPreview() {
 }
 
 void PreviewImage::DrawStrokes(const std::vector<PreviewStroke>& strokes) {
+    if (strokes.empty()) return;
+    if (strokes_.empty()) strokesStart_ = position_;
+    strokes_.insert(strokes_.end(), strokes.begin(), strokes.end());
+    if (fit_) {
+        position_ = QPoint(strokes.back().x, strokes.back().y);
+        PaintFitted();
+    } else {
+        PaintActualSize(strokes);
+    }
+}
+
+void PreviewImage::PaintActualSize(const std::vector<PreviewStroke>& strokes) {
     if (strokes.empty()) return;
     QPainter painter(&picture_);
     std::uint32_t color = strokes.front().color;
@@ -53,6 +140,113 @@ void PreviewImage::DrawStrokes(const std::vector<PreviewStroke>& strokes) {
         position_ = target;
     }
     update();
+}
+
+double PreviewImage::CutWidth(const PreviewStroke& stroke) const {
+    const std::int64_t depth = DepthOf(stroke);
+    if (vBitAngle_ && depth > 0) {
+        const double halfAngle = *vBitAngle_ * std::numbers::pi / 360.0;
+        return 2.0 * static_cast<double>(depth) * std::tan(halfAngle);
+    }
+    return penWidth_ * 100.0;
+}
+
+void PreviewImage::PaintFitted() {
+    picture_.fill(Qt::white);
+    QPainter painter(&picture_);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.drawRect(QRect(0, 0, kWidth - 1, kHeight - 1));
+    update();
+    if (strokes_.empty()) return;
+
+    // Each stroke as a segment from where the previous one ended (the first from X0 Y0), in
+    // hundredths, with the cut's width at both ends; a cut that follows a travel starts as wide
+    // as it ends, and a travel has no width.
+    struct Segment {
+        QPointF from, to;
+        double fromWidth = 0, toWidth = 0;
+        const PreviewStroke* stroke = nullptr;
+    };
+    std::vector<Segment> segments;
+    segments.reserve(strokes_.size());
+    QPointF from(0, 0);
+    double fromWidth = 0;
+    for (const PreviewStroke& stroke : strokes_) {
+        const QPointF to(static_cast<double>(stroke.programX),
+                         static_cast<double>(stroke.programY));
+        const double toWidth = stroke.kind == StrokeKind::Cut ? CutWidth(stroke) : 0;
+        segments.push_back({from, to, fromWidth > 0 ? fromWidth : toWidth, toWidth, &stroke});
+        from = to;
+        fromWidth = toWidth;
+    }
+
+    // The bounds of everything drawn, X0 Y0 among it.
+    double minX = 0, minY = 0, maxX = 0, maxY = 0, deepest = 0;
+    const auto take = [&](QPointF point, double width) {
+        minX = std::min(minX, point.x() - width / 2);
+        maxX = std::max(maxX, point.x() + width / 2);
+        minY = std::min(minY, point.y() - width / 2);
+        maxY = std::max(maxY, point.y() + width / 2);
+    };
+    for (const Segment& segment : segments) {
+        take(segment.from, segment.fromWidth);
+        take(segment.to, segment.toWidth);
+        deepest = std::max(deepest, static_cast<double>(DepthOf(*segment.stroke)));
+    }
+    const double areaWidth = kWidth - 2 * kFitMargin;
+    const double areaHeight = kHeight - 2 * kFitMargin - kScaleStrip;
+    const double spanX = std::max(maxX - minX, 1.0);
+    const double spanY = std::max(maxY - minY, 1.0);
+    // Pixels per hundredth of a program unit, the same across and up, so the aspect is kept.
+    const double scale = std::min(areaWidth / spanX, areaHeight / spanY);
+    const double left = kFitMargin + (areaWidth - spanX * scale) / 2;
+    const double top = kFitMargin + (areaHeight - spanY * scale) / 2;
+    const auto at = [&](double x, double y) {
+        return QPointF(left + (x - minX) * scale, top + (maxY - y) * scale);
+    };
+    const auto atPoint = [&](QPointF point) { return at(point.x(), point.y()); };
+
+    const bool shaded = vBitAngle_ && deepest > 0;
+    for (const Segment& segment : segments) {
+        const PreviewStroke& stroke = *segment.stroke;
+        if (stroke.kind == StrokeKind::Travel) {
+            // Travel moves cut nothing: a thin line shows where the tool goes.
+            painter.setPen(QPen(ColorOf(stroke.color), 0));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawLine(atPoint(segment.from), atPoint(segment.to));
+            continue;
+        }
+        const QColor color =
+            shaded ? Shaded(stroke.color, static_cast<double>(DepthOf(stroke)) / deepest)
+                   : ColorOf(stroke.color);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        // At least a pixel wide, so that a hairline cut still shows.
+        PaintCut(painter, atPoint(segment.from), std::max(segment.fromWidth * scale / 2, 0.5),
+                 atPoint(segment.to), std::max(segment.toWidth * scale / 2, 0.5));
+    }
+
+    const QPointF origin = at(0, 0);
+    painter.setPen(QPen(kOriginMarkColor, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(origin - QPointF(kOriginMarkRadius, 0),
+                     origin + QPointF(kOriginMarkRadius, 0));
+    painter.drawLine(origin - QPointF(0, kOriginMarkRadius),
+                     origin + QPointF(0, kOriginMarkRadius));
+    painter.drawEllipse(origin, kOriginMarkRadius / 2.0, kOriginMarkRadius / 2.0);
+
+    // The scale bar: a round length in program units, below the toolpath.
+    const double pixelsPerUnit = scale * 100;
+    const double length = RoundScaleLength(kLongestScaleBar / pixelsPerUnit);
+    const double barLeft = kFitMargin;
+    const double barRight = barLeft + length * pixelsPerUnit;
+    const double barY = kHeight - kFitMargin - kScaleStrip / 2.0;
+    painter.setPen(QPen(Qt::black, 0));
+    painter.drawLine(QPointF(barLeft, barY), QPointF(barRight, barY));
+    painter.drawLine(QPointF(barLeft, barY - 3), QPointF(barLeft, barY + 3));
+    painter.drawLine(QPointF(barRight, barY - 3), QPointF(barRight, barY + 3));
+    painter.drawText(QRectF(barRight + 6, barY - 10, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::number(length, 'g', 6));
 }
 
 void PreviewImage::paintEvent(QPaintEvent* event) {

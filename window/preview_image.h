@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "engraving_font.h"
@@ -12,12 +13,17 @@ namespace scrivafresa {
 
 // The preview: a fixed picture on which each run draws its toolpath, shown unscaled. Its canvas
 // keeps a pen width, a current position and a font (the font the outline is taken in) from one
-// run to the next.
+// run to the next. Zoomed to fit, the same strokes are drawn from their program points instead,
+// scaled to fill the picture, each cut at its true width.
 class PreviewImage : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kWidth = 778;
     static constexpr int kHeight = 202;
+    // Zoomed to fit: the toolpath's distance from the frame, and the strip below it that holds
+    // the scale bar.
+    static constexpr int kFitMargin = 10;
+    static constexpr int kScaleStrip = 22;
 
     explicit PreviewImage(QWidget* parent = nullptr);
 
@@ -27,9 +33,19 @@ class PreviewImage : public QWidget {
     const EngravingFont& canvasFont() const { return font_; }
     void setCanvasFont(const EngravingFont& font) { font_ = font; }
 
-    // The cutter diameter in pixels; 0 draws one-pixel lines.
+    // The cutter diameter: in pixels at 1:1 (0 draws one-pixel lines), in program units when
+    // zoomed to fit.
     int penWidth() const { return penWidth_; }
     void setPenWidth(int width);
+
+    // A V-bit's included angle in degrees: zoomed to fit, a cut that lies below the surface is
+    // then as wide as the cone at its depth. Nothing: every cut is as wide as the cutter.
+    std::optional<double> vBitAngle() const { return vBitAngle_; }
+    void setVBitAngle(std::optional<double> degrees);
+
+    // Off by default: the picture at 1:1. Switching redraws the last run's strokes.
+    bool fitToWindow() const { return fit_; }
+    void SetFitToWindow(bool fit);
 
     // White picture framed in black with the current pen; the current position stays.
     void ClearPreview();
@@ -37,16 +53,33 @@ class PreviewImage : public QWidget {
     // Each stroke runs from where the previous one ended, in its own colour.
     void DrawStrokes(const std::vector<PreviewStroke>& strokes);
 
+    // The last run's strokes, kept so that a change of mode can draw them again.
+    const std::vector<PreviewStroke>& strokes() const { return strokes_; }
+
     QSize sizeHint() const override { return picture_.size(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void PaintFrame();
+    void PaintActualSize(const std::vector<PreviewStroke>& strokes);
+    void PaintFitted();
+    // The width of the cut a stroke makes, in hundredths of a program unit.
+    double CutWidth(const PreviewStroke& stroke) const;
+
     QImage picture_;
     EngravingFont font_;
     int penWidth_ = 1;
     QPoint position_;
+    std::optional<double> vBitAngle_;
+    bool fit_ = false;
+    std::vector<PreviewStroke> strokes_;
+    QPoint strokesStart_;
 };
+
+// The longest round length (1, 2 or 5 times a power of ten) not above `longest`, for a scale
+// bar; 0 when `longest` is not a positive finite number.
+double RoundScaleLength(double longest);
 
 }  // namespace scrivafresa

@@ -1,0 +1,170 @@
+// The preview zoomed to fit: the whole toolpath in the frame at its aspect, the cut at its true
+// width, the mark at X0 Y0 and a round scale bar; 1:1 as before.
+#include <QImage>
+#include <algorithm>
+
+#include "desktop_stand_in.h"
+#include "generation_run.h"
+
+namespace scrivafresa::testing {
+namespace {
+
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kMark = qRgb(0, 0x80, 0);
+
+QRect BoxOf(const QImage& picture, QRgb colour) {
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) == colour) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The bounds of the points the program cuts to, in hundredths, Y up.
+struct CutBounds {
+    double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+};
+
+CutBounds BoundsOf(const std::vector<PreviewStroke>& strokes) {
+    CutBounds bounds;
+    for (const PreviewStroke& stroke : strokes) {
+        if (stroke.kind != StrokeKind::Cut) continue;
+        bounds.minX = std::min<double>(bounds.minX, stroke.programX);
+        bounds.maxX = std::max<double>(bounds.maxX, stroke.programX);
+        bounds.minY = std::min<double>(bounds.minY, stroke.programY);
+        bounds.maxY = std::max<double>(bounds.maxY, stroke.programY);
+    }
+    return bounds;
+}
+
+// The toolpath's drawing area: inside the margin, above the scale bar's strip.
+const QRect kFitArea(PreviewImage::kFitMargin, PreviewImage::kFitMargin,
+                     PreviewImage::kWidth - 2 * PreviewImage::kFitMargin,
+                     PreviewImage::kHeight - 2 * PreviewImage::kFitMargin -
+                         PreviewImage::kScaleStrip);
+
+struct TextCase {
+    const char* name;
+    const char* text;
+};
+
+class FitTextTest : public WindowTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(FitTextTest, WholeToolpathFillsTheFrameAtItsAspectWithTheOriginMarked) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(36);
+    desktop.fontAnswer = font;
+    form->Font->click();
+    form->TestoDaScrivere->setText(QString::fromUtf8(GetParam().text));
+    form->Diametro->setText(QStringLiteral("0"));
+    form->Testo->SetFitToWindow(true);
+    form->Generate->click();
+
+    const QImage& picture = form->Testo->picture();
+    const QRect red = BoxOf(picture, kRed);
+    ASSERT_FALSE(red.isEmpty());
+    // Inside the margin (a hairline cut may reach half a pixel past it) ...
+    EXPECT_TRUE(kFitArea.adjusted(-1, -1, 1, 1).contains(red))
+        << red.left() << "," << red.top() << " " << red.right() << "," << red.bottom();
+    // ... and filling it across or up, whichever is tighter.
+    EXPECT_TRUE(std::abs(red.width() - kFitArea.width()) <= 3 ||
+                std::abs(red.height() - kFitArea.height()) <= 3)
+        << red.width() << "x" << red.height();
+
+    OutlineSource source;
+    const QByteArray text = form->TestoDaScrivere->text().toUtf8();
+    const EngravingProgram program =
+        RunGeneration(source, {text.constData(), static_cast<std::size_t>(text.size())},
+                      form->Testo->canvasFont(), 100, "2", "-1");
+    const CutBounds cut = BoundsOf(program.strokes);
+    const double spanX = cut.maxX - cut.minX;
+    const double spanY = cut.maxY - cut.minY;
+    ASSERT_GT(spanX, 0);
+    ASSERT_GT(spanY, 0);
+    // The same scale across and up: the picture's aspect is the toolpath's.
+    EXPECT_NEAR(static_cast<double>(red.width() - 1) / (red.height() - 1), spanX / spanY,
+                0.03 * spanX / spanY);
+
+    // X0 Y0 lies where the cut's bounds put it, Y up.
+    const double originX = red.left() + (0 - cut.minX) / spanX * (red.width() - 1);
+    const double originY = red.bottom() - (0 - cut.minY) / spanY * (red.height() - 1);
+    bool marked = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            marked |= picture.pixel(static_cast<int>(std::lround(originX)) + dx,
+                                    static_cast<int>(std::lround(originY)) + dy) == kMark;
+    EXPECT_TRUE(marked) << originX << "," << originY;
+    EXPECT_TRUE(kFitArea.adjusted(-1, -1, 1, 1).contains(BoxOf(picture, kMark).center()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FitTextTest,
+                         ::testing::Values(TextCase{"ShortText", "Ho"},
+                                           TextCase{"LongNameplate",
+                                                    "Officina Meccanica Rossi & Figli - Via dei "
+                                                    "Tornitori 17 - Bologna"}),
+                         [](const ::testing::TestParamInfo<TextCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(WindowTest, TogglingTheFitRedrawsTheLastRunAndLeavesTheActualSizeAsItWas) {
+    form->Diametro->setText(QStringLiteral("2"));
+    form->Generate->click();
+    const QImage actualSize = form->Testo->picture().copy();
+
+    form->Testo->SetFitToWindow(true);
+    const QImage fitted = form->Testo->picture().copy();
+    EXPECT_FALSE(fitted == actualSize);
+    EXPECT_FALSE(BoxOf(fitted, kRed).isEmpty());
+    // The same picture as a run made while zoomed to fit.
+    form->Generate->click();
+    EXPECT_TRUE(form->Testo->picture() == fitted);
+
+    form->Testo->SetFitToWindow(false);
+    EXPECT_TRUE(form->Testo->picture() == actualSize);
+    form->Generate->click();
+    EXPECT_TRUE(form->Testo->picture() == actualSize);
+}
+
+TEST(PreviewFitTest, CutIsDrawnAtTheCutterDiameterAtTheSameScale) {
+    PreviewImage preview;
+    preview.setPenWidth(2);  // program units
+    preview.SetFitToWindow(true);
+    preview.ClearPreview();
+    PreviewStroke cut;
+    cut.kind = StrokeKind::Cut;
+    cut.color = kColorRed;
+    cut.programX = 1000;  // 10 units along X from X0 Y0
+    preview.DrawStrokes({cut});
+
+    // 12 units by 2 with the cutter's round ends.
+    const QRect red = BoxOf(preview.picture(), kRed);
+    EXPECT_NEAR(static_cast<double>(red.height()) / red.width(), 2.0 / 12, 0.01);
+    EXPECT_NEAR(red.width(), kFitArea.width(), 2);
+}
+
+TEST(PreviewFitTest, EmptyRunLeavesTheFrameOnly) {
+    PreviewImage preview;
+    preview.SetFitToWindow(true);
+    preview.ClearPreview();
+    preview.DrawStrokes({});
+    const QImage& picture = preview.picture();
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(picture.pixel(400, 100), qRgb(255, 255, 255));
+    EXPECT_TRUE(BoxOf(picture, kMark).isEmpty());
+}
+
+struct RoundCase {
+    double longest;
+    double round;
+};
+
+TEST(PreviewFitTest, ScaleBarTakesTheLongestRoundLength) {
+    for (const RoundCase& c :
+         {RoundCase{1, 1}, RoundCase{1.99, 1}, RoundCase{2, 2}, RoundCase{4.9, 2}, RoundCase{5, 5},
+          RoundCase{9.99, 5}, RoundCase{10, 10}, RoundCase{0.37, 0.2}, RoundCase{730, 500},
+          RoundCase{0, 0}, RoundCase{-3, 0}})
+        EXPECT_DOUBLE_EQ(RoundScaleLength(c.longest), c.round) << c.longest;
+}
+
+}  // namespace
+}  // namespace scrivafresa::testing
