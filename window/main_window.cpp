@@ -13,6 +13,7 @@
 #include "generation_run.h"
 #include "numbers.h"
 #include "program_file.h"
+#include "scale_scroll_bar.h"
 #include "splash.h"
 
 namespace scrivafresa {
@@ -120,13 +121,12 @@ void TForm1::BuildControls() {
 
     Label5 = PlacedLabel(this, QStringLiteral("尺寸"), 52, 114);
     Label6 = PlacedLabel(this, QStringLiteral("100"), 124, 114);
-    ScrollBar1 = new QScrollBar(Qt::Horizontal, this);
+    ScrollBar1 = new ScaleScrollBar(this);
     ScrollBar1->setGeometry(152, 114, 113, 17);
     ScrollBar1->setRange(kMinScale, kMaxScale);
     ScrollBar1->setValue(100);
     ScrollBar1->setSingleStep(1);
     ScrollBar1->setPageStep(1);
-    ScrollBar1->setFocusPolicy(Qt::StrongFocus);
 
     Font = Button(this, QStringLiteral("更改字体"));
     Font->setGeometry(280, 119, 256, 26);
