@@ -4,8 +4,14 @@
 #include <QFontMetricsF>
 #include <cmath>
 
+#include "generation/hershey_face.h"
+
 namespace scrivafresa {
 namespace {
+
+const StrokeFaceName* StrokeFaceOf(const QString& family) {
+    return FindStrokeFace(family.toStdString());
+}
 
 void ApplyFace(QFont& qfont, const EngravingFont& font) {
     qfont.setFamily(QString::fromStdString(font.Name));
@@ -22,6 +28,8 @@ void ApplyFace(QFont& qfont, const EngravingFont& font) {
 double EmPixels(const EngravingFont& font) {
     if (font.Height < 0) return -static_cast<double>(font.Height);
     if (font.Height == 0) return 0;
+    // A stroke face's cell is its em.
+    if (FindStrokeFace(font.Name)) return font.Height;
     QFont probe;
     ApplyFace(probe, font);
     probe.setPixelSize(100);
@@ -31,12 +39,27 @@ double EmPixels(const EngravingFont& font) {
 
 }  // namespace
 
+QFont ShownFont(const QFont& font) {
+    const StrokeFaceName* stroke = StrokeFaceOf(font.family());
+    if (!stroke) return font;
+    QFont shown = font;
+    shown.setFamily(QString::fromLatin1(kStrokeFaceShownIn));
+    if (stroke->italic) shown.setItalic(true);
+    return shown;
+}
+
 QFont DisplayFont(const EngravingFont& font) {
     QFont qfont;
     ApplyFace(qfont, font);
     const double em = EmPixels(font);
     if (em >= 1) qfont.setPixelSize(static_cast<int>(std::lround(em)));
-    return qfont;
+    return ShownFont(qfont);
+}
+
+QString StrokeFaceNotice(const EngravingFont& font) {
+    if (!FindStrokeFace(font.Name)) return {};
+    return QStringLiteral("单线字体 %1：文本框以 %2 显示")
+        .arg(QString::fromStdString(font.Name), QString::fromLatin1(kStrokeFaceShownIn));
 }
 
 QFont DialogFont(const EngravingFont& font, int pixelsPerInch) {
@@ -47,9 +70,11 @@ QFont DialogFont(const EngravingFont& font, int pixelsPerInch) {
     return qfont;
 }
 
-EngravingFont ChosenEngravingFont(const QFont& chosen, const EngravingFont& previous,
+EngravingFont ChosenEngravingFont(const FontChoice& choice, const EngravingFont& previous,
                                   int pixelsPerInch) {
+    const QFont& chosen = choice.font;
     EngravingFont font = previous;
+    if (choice.color && choice.color->isValid()) font.Color = ColorValueOf(*choice.color);
     // The dialog names a face that several foundries supply as "Family [Foundry]".
     QString family = chosen.family();
     if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0)
@@ -63,7 +88,9 @@ EngravingFont ChosenEngravingFont(const QFont& chosen, const EngravingFont& prev
     font.Style.italic = chosen.italic();
     font.Style.underline = chosen.underline();
     font.Style.strikeOut = chosen.strikeOut();
-    if (QFontDatabase::isFixedPitch(family))
+    if (StrokeFaceOf(family))
+        font.Pitch = FontPitch::Default;
+    else if (QFontDatabase::isFixedPitch(family))
         font.Pitch = FontPitch::Fixed;
     else if (font.Pitch == FontPitch::Fixed)
         font.Pitch = FontPitch::Default;
@@ -72,6 +99,12 @@ EngravingFont ChosenEngravingFont(const QFont& chosen, const EngravingFont& prev
 
 QColor ColorOf(std::uint32_t colorValue) {
     return QColor(colorValue & 0xFF, (colorValue >> 8) & 0xFF, (colorValue >> 16) & 0xFF);
+}
+
+std::uint32_t ColorValueOf(const QColor& color) {
+    const QColor rgb = color.toRgb();
+    return static_cast<std::uint32_t>(rgb.red()) | static_cast<std::uint32_t>(rgb.green()) << 8 |
+           static_cast<std::uint32_t>(rgb.blue()) << 16;
 }
 
 }  // namespace scrivafresa

@@ -223,9 +223,11 @@ void TForm1::GenerateClick(QObject*) {
 void TForm1::FontClick(QObject*) {
     const EngravingFont current = TestoDaScrivere->engravingFont();
     FontDialog1.font = DialogFont(current, pixelsPerInch_);
-    const std::optional<QFont> chosen = services_.chooseFont(this, FontDialog1.font);
+    FontDialog1.color = ColorOf(current.Color);
+    const std::optional<FontChoice> chosen =
+        services_.chooseFont(this, FontChoice(FontDialog1.font, FontDialog1.color));
     if (!chosen) return;
-    FontDialog1.font = *chosen;
+    FontDialog1.font = chosen->font;
     SetEngravingFont(ChosenEngravingFont(*chosen, current, pixelsPerInch_));
     SetPenWidthFromDiametro();
 }

@@ -1,18 +1,18 @@
 #include "window_services.h"
 
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 #include <thread>
+
+#include "font_dialog.h"
 
 namespace scrivafresa {
 namespace {
 
-std::optional<QFont> AskFont(QWidget* parent, const QFont& current) {
-    QFontDialog dialog(current, parent);
-    dialog.setOption(QFontDialog::ScalableFonts);
+std::optional<FontChoice> AskFont(QWidget* parent, const FontChoice& current) {
+    EngravingFontDialog dialog(current, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.selectedFont();
+    return dialog.currentChoice();
 }
 
 bool AskSavePath(QWidget* parent, SaveDialogSettings& settings) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -20,16 +21,29 @@ struct SaveDialogSettings {
     QString selectedNameFilter;  // filter of the last confirmed save
 };
 
-// The font the font dialog opens on.
+// The font the font dialog opens on, and the colour of the edit's text.
 struct FontDialogSettings {
     QFont font;
+    QColor color;
+};
+
+// What the font dialog shows and confirms: the face, its size in points and its styles, and
+// the colour of the edit's text.
+struct FontChoice {
+    FontChoice() = default;
+    // A font alone leaves the colour as it was.
+    FontChoice(QFont chosenFont, std::optional<QColor> chosenColor = std::nullopt)
+        : font(std::move(chosenFont)), color(std::move(chosenColor)) {}
+
+    QFont font;
+    std::optional<QColor> color;  // nothing: the colour stays
 };
 
 // What the window asks of the desktop: the two modal dialogs, the error box and the splash's
 // wait. Tests put their own in place so that nothing waits for a person.
 struct WindowServices {
-    // Opens the font dialog on `current`; the confirmed font, or nothing.
-    std::function<std::optional<QFont>(QWidget* parent, const QFont& current)> chooseFont;
+    // Opens the font dialog on `current`; the confirmed choice, or nothing.
+    std::function<std::optional<FontChoice>(QWidget* parent, const FontChoice& current)> chooseFont;
     // Opens the save dialog; on confirmation stores the chosen full path and filter in
     // `dialog` and returns true.
     std::function<bool(QWidget* parent, SaveDialogSettings& dialog)> chooseSavePath;

@@ -32,7 +32,9 @@ void GenerateClick(benchmark::State& state, const QString& family, const QString
     WindowServices services = WithoutWaiting();
     QFont font(family);
     font.setPixelSize(200);
-    services.chooseFont = [font](QWidget*, const QFont&) { return std::optional<QFont>(font); };
+    services.chooseFont = [font](QWidget*, const FontChoice&) {
+        return std::optional<FontChoice>(font);
+    };
     TForm1 form(services);
     form.Font->click();
     form.TestoDaScrivere->setText(text);
@@ -56,7 +58,9 @@ void BM_GenerateClick_Chinese85_FirstInWindow(benchmark::State& state) {
     WindowServices services = WithoutWaiting();
     QFont font(QStringLiteral("AR PL UMing CN"));
     font.setPixelSize(200);
-    services.chooseFont = [font](QWidget*, const QFont&) { return std::optional<QFont>(font); };
+    services.chooseFont = [font](QWidget*, const FontChoice&) {
+        return std::optional<FontChoice>(font);
+    };
     for (auto _ : state) {
         state.PauseTiming();
         auto form = std::make_unique<TForm1>(services);

@@ -18,8 +18,8 @@ namespace scrivafresa::testing {
 // Plays the person at the desktop: answers the dialogs as told and records what the window
 // showed and asked.
 struct DesktopStandIn {
-    std::optional<QFont> fontAnswer;  // nothing: the font dialog is cancelled
-    std::vector<QFont> fontDialogOpenedOn;
+    std::optional<FontChoice> fontAnswer;  // nothing: the font dialog is cancelled
+    std::vector<FontChoice> fontDialogOpenedOn;
     std::optional<QString> savePathAnswer;   // nothing: the save dialog is cancelled
     std::vector<QString> saveDialogOffered;  // the file name each save dialog offered
     std::vector<QString> errors;             // messages of the error box
@@ -28,7 +28,7 @@ struct DesktopStandIn {
 
     WindowServices Services() {
         WindowServices services;
-        services.chooseFont = [this](QWidget*, const QFont& current) {
+        services.chooseFont = [this](QWidget*, const FontChoice& current) {
             fontDialogOpenedOn.push_back(current);
             return fontAnswer;
         };

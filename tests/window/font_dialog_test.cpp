@@ -1,10 +1,13 @@
 // Choosing the engraving font: both copies change together, or neither does.
+#include "font_dialog.h"
+
 #include <QApplication>
-#include <QFontDialog>
 #include <QFontInfo>
 #include <QTimer>
 
 #include "desktop_stand_in.h"
+#include "font_conversion.h"
+#include "generation/hershey_face.h"
 
 namespace scrivafresa::testing {
 namespace {
@@ -25,10 +28,11 @@ TEST_F(WindowTest, CancelledFontDialogChangesNothing) {
     form->Font->click();
 
     ASSERT_EQ(desktop.fontDialogOpenedOn.size(), 2u);
-    for (const QFont& opened : desktop.fontDialogOpenedOn) {
-        EXPECT_EQ(opened.family(), QStringLiteral("Verdana"));
-        EXPECT_EQ(opened.pointSize(), 36);
-        EXPECT_FALSE(opened.bold());
+    for (const FontChoice& opened : desktop.fontDialogOpenedOn) {
+        EXPECT_EQ(opened.font.family(), QStringLiteral("Verdana"));
+        EXPECT_EQ(opened.font.pointSize(), 36);
+        EXPECT_FALSE(opened.font.bold());
+        EXPECT_EQ(opened.color, QColor(Qt::red));
     }
     EXPECT_EQ(form->TestoDaScrivere->engravingFont(), StartingFont());
     EXPECT_EQ(form->Testo->canvasFont(), StartingFont());
@@ -63,14 +67,14 @@ TEST_F(WindowTest, ConfirmedFontDialogSetsBothCopiesAndThePenAgain) {
     desktop.fontAnswer.reset();
     form->Font->click();
     ASSERT_EQ(desktop.fontDialogOpenedOn.size(), 2u);
-    EXPECT_EQ(desktop.fontDialogOpenedOn[1].family(), QStringLiteral("DejaVu Serif"));
-    EXPECT_EQ(desktop.fontDialogOpenedOn[1].pointSizeF(), 20.25);
-    EXPECT_TRUE(desktop.fontDialogOpenedOn[1].italic());
+    EXPECT_EQ(desktop.fontDialogOpenedOn[1].font.family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(desktop.fontDialogOpenedOn[1].font.pointSizeF(), 20.25);
+    EXPECT_TRUE(desktop.fontDialogOpenedOn[1].font.italic());
 }
 
 TEST_F(WindowTest, ConfirmingTheFontDialogUnchangedKeepsTheFont) {
     WindowServices services = desktop.Services();
-    services.chooseFont = [](QWidget*, const QFont& current) -> std::optional<QFont> {
+    services.chooseFont = [](QWidget*, const FontChoice& current) -> std::optional<FontChoice> {
         return current;
     };
     form = std::make_unique<TForm1>(services);
@@ -80,27 +84,113 @@ TEST_F(WindowTest, ConfirmingTheFontDialogUnchangedKeepsTheFont) {
     EXPECT_EQ(form->Testo->canvasFont(), StartingFont());
 }
 
-// The dialog the desktop really shows, answered from inside its own event loop.
-TEST_F(WindowTest, DesktopFontDialogOpensOnTheFontAndOffersScalableFontsOnly) {
-    const QFont start(QStringLiteral("DejaVu Sans"), 36);
-    for (const bool confirm : {false, true}) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            seen = true;
-            EXPECT_TRUE(dialog->testOption(QFontDialog::ScalableFonts));
-            EXPECT_EQ(dialog->currentFont().family(), QStringLiteral("DejaVu Sans"));
-            EXPECT_EQ(dialog->currentFont().pointSize(), 36);
-            confirm ? dialog->accept() : dialog->reject();
-        });
-        const std::optional<QFont> answer = DesktopServices().chooseFont(form.get(), start);
-        EXPECT_TRUE(seen);
-        ASSERT_EQ(answer.has_value(), confirm);
-        if (answer) {
-            EXPECT_EQ(answer->pointSize(), 36);
+TEST_F(WindowTest, ChosenColourColoursTheEditButNotThePreview) {
+    QFont chosen(QStringLiteral("DejaVu Sans"));
+    chosen.setPointSize(20);
+    desktop.fontAnswer = FontChoice(chosen, QColor(0x00, 0x80, 0x80));
+    form->Font->click();
+
+    EXPECT_EQ(form->TestoDaScrivere->engravingFont().Color, 0x808000u);  // 0x00BBGGRR
+    EXPECT_EQ(form->Testo->canvasFont().Color, 0x808000u);
+    EXPECT_EQ(form->TestoDaScrivere->palette().color(QPalette::Text), QColor(0x00, 0x80, 0x80));
+
+    form->TestoDaScrivere->setText(QStringLiteral("H"));
+    form->Generate->click();
+    const QImage& picture = form->Testo->picture();
+    int teal = 0, red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            teal += picture.pixel(x, y) == qRgb(0x00, 0x80, 0x80);
+            red += picture.pixel(x, y) == qRgb(255, 0, 0);
         }
-    }
+    EXPECT_EQ(teal, 0);
+    EXPECT_GT(red, 0);
+}
+
+TEST_F(WindowTest, StrokeFaceEngravesAndTheEditShowsItsStandIn) {
+    const QString face = QStringLiteral("Hershey Roman Simplex");
+    ASSERT_NE(FindStrokeFace(face.toStdString()), nullptr);
+    EXPECT_TRUE(StrokeFaceNotice(form->TestoDaScrivere->engravingFont()).isEmpty());
+    QFont chosen(face);
+    chosen.setPointSize(36);
+    desktop.fontAnswer = chosen;
+    form->Font->click();
+
+    EXPECT_EQ(form->TestoDaScrivere->engravingFont().Name, face.toStdString());
+    EXPECT_EQ(form->TestoDaScrivere->engravingFont().Height, -48);
+    const QFontInfo shown(form->TestoDaScrivere->font());
+    EXPECT_EQ(shown.family(), QString::fromLatin1(kStrokeFaceShownIn));
+    EXPECT_EQ(shown.pixelSize(), 48);
+    const QString notice = StrokeFaceNotice(form->TestoDaScrivere->engravingFont());
+    EXPECT_TRUE(notice.contains(face));
+    EXPECT_TRUE(notice.contains(QString::fromLatin1(kStrokeFaceShownIn)));
+
+    form->TestoDaScrivere->setText(QStringLiteral("HI"));
+    form->Generate->click();
+    EXPECT_TRUE(desktop.errors.empty());
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("G1 X")));
+
+    // The next dialog opens on the stroke face.
+    desktop.fontAnswer.reset();
+    form->Font->click();
+    EXPECT_EQ(desktop.fontDialogOpenedOn.back().font.family(), face);
+}
+
+// Runs `answer` on the font dialog once the desktop's own dialog is open.
+std::optional<FontChoice> AnswerDesktopDialog(
+    QWidget* parent, const FontChoice& start,
+    const std::function<void(EngravingFontDialog&)>& answer) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<EngravingFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        answer(*dialog);
+    });
+    std::optional<FontChoice> chosen = DesktopServices().chooseFont(parent, start);
+    EXPECT_TRUE(seen);
+    return chosen;
+}
+
+// The dialog the desktop really shows, answered from inside its own event loop.
+TEST_F(WindowTest, DesktopFontDialogOpensOnTheChoiceAndOffersEveryEngravableFace) {
+    QFont start(QStringLiteral("DejaVu Sans"), 36);
+    start.setItalic(true);
+    const std::optional<FontChoice> cancelled =
+        AnswerDesktopDialog(form.get(), FontChoice(start, QColor(Qt::red)), [](auto& dialog) {
+            const QStringList families = dialog.families();
+            EXPECT_TRUE(families.contains(QStringLiteral("DejaVu Sans")));
+            for (const StrokeFaceName& stroke : StrokeFaceNames())
+                EXPECT_TRUE(
+                    families.contains(QString::fromUtf8(stroke.name.data(), stroke.name.size())));
+            EXPECT_EQ(dialog.colors().size(), 16);
+            const FontChoice shown = dialog.currentChoice();
+            EXPECT_EQ(shown.font.family(), QStringLiteral("DejaVu Sans"));
+            EXPECT_EQ(shown.font.pointSize(), 36);
+            EXPECT_TRUE(shown.font.italic());
+            EXPECT_EQ(shown.color, QColor(Qt::red));
+            dialog.color->setCurrentIndex(0);
+            dialog.reject();
+        });
+    EXPECT_FALSE(cancelled.has_value());
+
+    const std::optional<FontChoice> confirmed =
+        AnswerDesktopDialog(form.get(), FontChoice(start), [](auto& dialog) {
+            dialog.selectFamily(QStringLiteral("Hershey Script Simplex"));
+            dialog.pointSize->setValue(20.25);
+            dialog.bold->setChecked(true);
+            dialog.strikeOut->setChecked(true);
+            dialog.selectColor(QColor(0x12, 0x34, 0x56));  // not a basic colour
+            dialog.accept();
+        });
+    ASSERT_TRUE(confirmed.has_value());
+    EXPECT_EQ(confirmed->font.family(), QStringLiteral("Hershey Script Simplex"));
+    EXPECT_EQ(confirmed->font.pointSizeF(), 20.25);
+    EXPECT_TRUE(confirmed->font.bold());
+    EXPECT_TRUE(confirmed->font.italic());
+    EXPECT_TRUE(confirmed->font.strikeOut());
+    EXPECT_FALSE(confirmed->font.underline());
+    EXPECT_EQ(confirmed->color, QColor(0x12, 0x34, 0x56));
 }
 
 }  // namespace
