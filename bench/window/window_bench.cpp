@@ -1,7 +1,7 @@
-// Pressing Generate until the memo, the extents and the preview hold the result, for a long
-// Latin and a long Chinese text at an em of 200 pixels; and the time from nothing to the first
-// painted window with the splash's wait left out, both inside one process and as a whole
-// program start.
+// Pressing Generate until the shown window has painted the memo and the preview with the
+// result, for a long Latin and a long Chinese text at an em of 200 pixels; and the time from
+// nothing to the first painted window with the splash's wait left out, both inside one process and
+// as a whole program start.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +28,33 @@ WindowServices WithoutWaiting() {
     return services;
 }
 
-void GenerateClick(benchmark::State& state, const QString& family, const QString& text) {
+// Counts the paints of one widget.
+class PaintWatch : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+    bool painted = false;
+};
+
+// Presses Generate and returns once the memo and the preview have painted the result. The
+// press itself paints the emptied memo and the cleared preview before the run; the result's
+// paint comes after it, from the event loop.
+void ClickUntilPainted(TForm1& form) {
+    form.Generate->click();
+    PaintWatch preview;
+    PaintWatch memo;
+    form.Testo->installEventFilter(&preview);
+    form.Memo1->viewport()->installEventFilter(&memo);
+    while (!preview.painted || !memo.painted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    form.Testo->removeEventFilter(&preview);
+    form.Memo1->viewport()->removeEventFilter(&memo);
+}
+
+void GenerateClick(benchmark::State& state, const QString& family, const QString& text,
+                   bool fitToWindow = false) {
     WindowServices services = WithoutWaiting();
     QFont font(family);
     font.setPixelSize(200);
@@ -42,12 +68,10 @@ void GenerateClick(benchmark::State& state, const QString& family, const QString
         state.SkipWithError("the text does not fit the edit");
         return;
     }
-    for (auto _ : state) {
-        form.Generate->click();
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    form.Testo->SetFitToWindow(fitToWindow);
+    form.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) ClickUntilPainted(form);
     state.counters["program_lines"] = form.Memo1->blockCount() - 1;
     state.counters["em_px"] = -form.Testo->canvasFont().Height;
     state.SetLabel(form.Dimensioni->text().toStdString());
@@ -66,8 +90,10 @@ void BM_GenerateClick_Chinese85_FirstInWindow(benchmark::State& state) {
         auto form = std::make_unique<TForm1>(services);
         form->Font->click();
         form->TestoDaScrivere->setText(QStringLiteral("雕刻文字").repeated(22).left(85));
+        form->show();
+        QCoreApplication::processEvents();
         state.ResumeTiming();
-        form->Generate->click();
+        ClickUntilPainted(*form);
         state.PauseTiming();
         form.reset();
         QCoreApplication::processEvents();
@@ -79,24 +105,21 @@ void BM_GenerateClick_Latin255(benchmark::State& state) {
     const QString pangram = QStringLiteral("Sphinx of black quartz, judge my vow. ");
     GenerateClick(state, QStringLiteral("DejaVu Sans"), pangram.repeated(7).left(255));
 }
-BENCHMARK(BM_GenerateClick_Latin255)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateClick_Latin255)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GenerateClick_Chinese85(benchmark::State& state) {
     GenerateClick(state, QStringLiteral("AR PL UMing CN"),
                   QStringLiteral("雕刻文字").repeated(22).left(85));
 }
-BENCHMARK(BM_GenerateClick_Chinese85)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GenerateClick_Chinese85_FirstInWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateClick_Chinese85)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Counts the paints of one widget.
-class PaintWatch : public QObject {
-  public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-    bool painted = false;
-};
+// The whole toolpath zoomed to fit, every cut drawn at the cutter's width.
+void BM_GenerateClick_Chinese85_Fitted(benchmark::State& state) {
+    GenerateClick(state, QStringLiteral("AR PL UMing CN"),
+                  QStringLiteral("雕刻文字").repeated(22).left(85), true);
+}
+BENCHMARK(BM_GenerateClick_Chinese85_Fitted)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenerateClick_Chinese85_FirstInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Creates the window, shows it and returns once its last control has been painted.
 std::unique_ptr<TForm1> ShowUntilPainted() {
