@@ -76,6 +76,7 @@ void PreviewImage::setPenWidth(int width) {
 }
 
 void PreviewImage::setVBitAngle(std::optional<double> degrees) {
+    if (degrees && !(*degrees > 0 && *degrees < 180)) return;
     vBitAngle_ = degrees;
     if (fit_) PaintFitted();
 }
@@ -142,13 +143,10 @@ void PreviewImage::PaintActualSize(const std::vector<PreviewStroke>& strokes) {
     update();
 }
 
-double PreviewImage::CutWidth(const PreviewStroke& stroke) const {
-    const std::int64_t depth = DepthOf(stroke);
-    if (vBitAngle_ && depth > 0) {
-        const double halfAngle = *vBitAngle_ * std::numbers::pi / 360.0;
-        return 2.0 * static_cast<double>(depth) * std::tan(halfAngle);
-    }
-    return penWidth_ * 100.0;
+double PreviewImage::CutWidth(const PreviewStroke& stroke, bool coneWidths) const {
+    if (!coneWidths) return penWidth_ * 100.0;
+    const double halfAngle = *vBitAngle_ * std::numbers::pi / 360.0;
+    return 2.0 * static_cast<double>(DepthOf(stroke)) * std::tan(halfAngle);
 }
 
 void PreviewImage::PaintFitted() {
@@ -159,9 +157,15 @@ void PreviewImage::PaintFitted() {
     update();
     if (strokes_.empty()) return;
 
+    // Only a run that cuts below the surface was carved with the V-bit: outline and centre-line
+    // runs cut at the engraving depth and leave a groove as wide as the cutter.
+    const bool coneWidths =
+        vBitAngle_ && std::any_of(strokes_.begin(), strokes_.end(), [](const PreviewStroke& s) {
+            return s.kind == StrokeKind::Cut && DepthOf(s) > 0;
+        });
     // Each stroke as a segment from where the previous one ended (the first from X0 Y0), in
-    // hundredths, with the cut's width at both ends; a cut that follows a travel starts as wide
-    // as it ends, and a travel has no width.
+    // hundredths, with the cut's width at both ends. A travel ends where the tool plunges, so
+    // the cut after it starts at the travel's depth; a travel itself cuts nothing.
     struct Segment {
         QPointF from, to;
         double fromWidth = 0, toWidth = 0;
@@ -170,14 +174,17 @@ void PreviewImage::PaintFitted() {
     std::vector<Segment> segments;
     segments.reserve(strokes_.size());
     QPointF from(0, 0);
-    double fromWidth = 0;
+    std::optional<double> widthHere;
     for (const PreviewStroke& stroke : strokes_) {
         const QPointF to(static_cast<double>(stroke.programX),
                          static_cast<double>(stroke.programY));
-        const double toWidth = stroke.kind == StrokeKind::Cut ? CutWidth(stroke) : 0;
-        segments.push_back({from, to, fromWidth > 0 ? fromWidth : toWidth, toWidth, &stroke});
+        const double toWidth = CutWidth(stroke, coneWidths);
+        if (stroke.kind == StrokeKind::Travel)
+            segments.push_back({from, to, 0, 0, &stroke});
+        else
+            segments.push_back({from, to, widthHere.value_or(toWidth), toWidth, &stroke});
         from = to;
-        fromWidth = toWidth;
+        widthHere = toWidth;
     }
 
     // The bounds of everything drawn, X0 Y0 among it.
@@ -206,7 +213,7 @@ void PreviewImage::PaintFitted() {
     };
     const auto atPoint = [&](QPointF point) { return at(point.x(), point.y()); };
 
-    const bool shaded = vBitAngle_ && deepest > 0;
+    const bool shaded = coneWidths;
     for (const Segment& segment : segments) {
         const PreviewStroke& stroke = *segment.stroke;
         if (stroke.kind == StrokeKind::Travel) {

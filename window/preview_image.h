@@ -38,8 +38,9 @@ class PreviewImage : public QWidget {
     int penWidth() const { return penWidth_; }
     void setPenWidth(int width);
 
-    // A V-bit's included angle in degrees: zoomed to fit, a cut that lies below the surface is
-    // then as wide as the cone at its depth. Nothing: every cut is as wide as the cutter.
+    // A V-bit's included angle in degrees, above 0 and below 180: zoomed to fit, the cuts of a
+    // run that cuts below the surface (a V-carve) are then as wide as the cone at their depth
+    // and shaded by it. Nothing, or a run at the engraving depth: as wide as the cutter.
     std::optional<double> vBitAngle() const { return vBitAngle_; }
     void setVBitAngle(std::optional<double> degrees);
 
@@ -65,8 +66,9 @@ class PreviewImage : public QWidget {
     void PaintFrame();
     void PaintActualSize(const std::vector<PreviewStroke>& strokes);
     void PaintFitted();
-    // The width of the cut a stroke makes, in hundredths of a program unit.
-    double CutWidth(const PreviewStroke& stroke) const;
+    // The width of the cut a stroke makes, in hundredths of a program unit: the cone's at its
+    // depth, or the cutter's.
+    double CutWidth(const PreviewStroke& stroke, bool coneWidths) const;
 
     QImage picture_;
     EngravingFont font_;
