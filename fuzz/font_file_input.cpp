@@ -15,13 +15,15 @@
 namespace scrivafresa::fuzzing {
 namespace {
 
-// One file for the whole session, rewritten for every input and removed at exit.
+// One file for the whole session, rewritten for every input and removed at exit. Its name
+// ends in `suffix`, which decides how the outline source reads it.
 class FontFile {
   public:
-    FontFile() {
+    explicit FontFile(const std::string& suffix) {
         const char* folder = std::getenv("TMPDIR");
-        path_ = std::string(folder && *folder ? folder : "/tmp") + "/scrivafresa-fuzz-XXXXXX";
-        fd_ = mkstemp(path_.data());
+        path_ =
+            std::string(folder && *folder ? folder : "/tmp") + "/scrivafresa-fuzz-XXXXXX" + suffix;
+        fd_ = mkstemps(path_.data(), static_cast<int>(suffix.size()));
         if (fd_ < 0) {
             std::perror("scrivafresa font file fuzzing: cannot make a temporary file");
             std::abort();
@@ -61,10 +63,8 @@ const Trial kTrials[] = {
     {"O", -2000, {false, true, false, false}, false},
 };
 
-}  // namespace
-
-void RunFontFileInput(std::span<const std::uint8_t> input) {
-    static FontFile file;
+// The bytes read as one kind of font file.
+void RunFontFile(FontFile& file, std::span<const std::uint8_t> input) {
     OutlineSource source(file.Write(input));
     EngravingFont font;
     font.Name = "any";
@@ -90,6 +90,16 @@ void RunFontFileInput(std::span<const std::uint8_t> input) {
             CheckProgram(GenerateProgram(outline, settings));
         }
     }
+}
+
+}  // namespace
+
+// The same bytes as a TrueType or OpenType file and as a stroke font.
+void RunFontFileInput(std::span<const std::uint8_t> input) {
+    static FontFile outlineFile(".ttf");
+    static FontFile strokeFile(".jhf");
+    RunFontFile(outlineFile, input);
+    RunFontFile(strokeFile, input);
 }
 
 }  // namespace scrivafresa::fuzzing
