@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "generation_run.h"
@@ -21,8 +22,8 @@ EngravingFont Font(std::string name, int height = -48) {
 }
 
 int Figures(const TextOutline& outline) {
-    return static_cast<int>(std::count_if(outline.begin(), outline.end(),
-                                          [](const OutlinePoint& p) { return p.type == PT_MOVETO; }));
+    return static_cast<int>(std::count_if(
+        outline.begin(), outline.end(), [](const OutlinePoint& p) { return p.type == PT_MOVETO; }));
 }
 
 // Every figure is one MOVETO, LINETOs, and a last point flagged closed; nothing else occurs.
@@ -58,7 +59,7 @@ Bounds BoundsOf(const TextOutline& outline) {
 }
 
 class PinnedFontTest : public ::testing::Test {
-protected:
+  protected:
     OutlineSource source{kDejaVuSans};
 };
 
@@ -171,7 +172,10 @@ TEST_F(PinnedFontTest, LongTextIsTracedWhole) {
 TEST_F(PinnedFontTest, MalformedUtf8AndMissingCharactersStillTrace) {
     // A stray byte stands for a replacement character; a character the file lacks draws the
     // file's missing-glyph box. Neither may stop the rest of the text.
-    const TextOutline outline = source.GetTextOutline("A\xFF\xC3" "B\xF0\x9F\x98", Font("any"));
+    const TextOutline outline = source.GetTextOutline(
+        "A\xFF\xC3"
+        "B\xF0\x9F\x98",
+        Font("any"));
     ExpectFigures(outline);
     EXPECT_GE(Figures(outline), 4);
 }
@@ -180,15 +184,18 @@ TEST(FontFileTest, AFileThatIsNoFontGivesNothingAndSaysWhy) {
     OutlineSource missing{"/nonexistent/font.ttf"};
     EXPECT_TRUE(missing.GetTextOutline("A", Font("any")).empty());
     EXPECT_FALSE(missing.Resolve(Font("any")).usable);
-    EXPECT_THAT(missing.Resolve(Font("any")).problem, ::testing::HasSubstr("/nonexistent/font.ttf"));
+    EXPECT_THAT(missing.Resolve(Font("any")).problem,
+                ::testing::HasSubstr("/nonexistent/font.ttf"));
 
     OutlineSource notAFont{"/etc/hostname"};
     EXPECT_TRUE(notAFont.GetTextOutline("A", Font("any")).empty());
     EXPECT_FALSE(notAFont.Resolve(Font("any")).problem.empty());
 }
 
+// These run with the tests' font configuration (FONTCONFIG_FILE, set by ctest): only the faces
+// scripts/setup-debian installs, so each test can name the face it expects.
 class InstalledFontsTest : public ::testing::Test {
-protected:
+  protected:
     OutlineSource source;
 };
 
@@ -215,15 +222,36 @@ TEST_F(InstalledFontsTest, BoldAndItalicPickOrFakeTheStyle) {
     EXPECT_NE(source.GetTextOutline("Hi", bold), regular);
     EXPECT_NE(source.GetTextOutline("Hi", italic), regular);
     EXPECT_EQ(source.Resolve(bold).family, "DejaVu Sans");
+    EXPECT_EQ(source.Resolve(bold).style, "Bold");
 }
 
-TEST_F(InstalledFontsTest, ACjkCharacterComesFromACjkFaceInALatinFont) {
-    EngravingFont verdana = Font("Verdana");
-    verdana.Charset = kGb2312Charset;
-    const TextOutline borrowed = source.GetTextOutline("雕", verdana);
+// Which face lends a character is the font configuration's choice: in the tests' own, Chinese
+// comes from WenQuanYi Zen Hei for sans-serif families and from AR PL UMing for serif ones.
+struct BorrowedCase {
+    std::string name;
+    std::string family;
+    std::string lender;  // the face expected to draw the character
+    std::string lenderFile;
+    std::string otherFace;  // a face that draws it differently
+};
+
+void PrintTo(const BorrowedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CjkFallbackTest : public InstalledFontsTest,
+                        public ::testing::WithParamInterface<BorrowedCase> {};
+
+TEST_P(CjkFallbackTest, ACjkCharacterComesFromTheConfiguredCjkFace) {
+    const BorrowedCase& c = GetParam();
+    ASSERT_EQ(source.Resolve(Font(c.lender)).file, c.lenderFile);
+    EngravingFont latin = Font(c.family);
+    latin.Charset = kGb2312Charset;
+    const TextOutline borrowed = source.GetTextOutline("雕", latin);
     ExpectFigures(borrowed);
-    const TextOutline own = source.GetTextOutline("雕", Font("AR PL UMing CN"));
+    const TextOutline own = source.GetTextOutline("雕", Font(c.lender));
     ASSERT_EQ(borrowed.size(), own.size());
+    ASSERT_NE(source.GetTextOutline("雕", Font(c.otherFace)).size(), own.size());
     // Same figures from the same face, set on the Latin font's baseline instead.
     const int dy = borrowed.front().y - own.front().y;
     for (std::size_t i = 0; i < own.size(); ++i) {
@@ -232,18 +260,50 @@ TEST_F(InstalledFontsTest, ACjkCharacterComesFromACjkFaceInALatinFont) {
         EXPECT_EQ(borrowed[i].type, own[i].type);
     }
     // Latin letters around it still come from the Latin face.
-    OutlineSource pinned{kDejaVuSans};
-    const TextOutline mixed = source.GetTextOutline("A雕", verdana);
-    const TextOutline a = pinned.GetTextOutline("A", Font("any"));
+    const TextOutline mixed = source.GetTextOutline("A雕", latin);
+    const TextOutline a = source.GetTextOutline("A", Font(c.family));
     EXPECT_TRUE(std::equal(a.begin(), a.end(), mixed.begin()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ProjectFonts, CjkFallbackTest,
+    ::testing::Values(BorrowedCase{"missing_family", "Verdana", "WenQuanYi Zen Hei",
+                                   "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+                                   "AR PL UMing CN"},
+                      BorrowedCase{"serif_family", "DejaVu Serif", "AR PL UMing CN",
+                                   "/usr/share/fonts/truetype/arphic/uming.ttc",
+                                   "WenQuanYi Zen Hei"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(InstalledFontsTest, FixedPitchAsksForAMonospacedFace) {
     EngravingFont font = Font("");
     font.Pitch = FontPitch::Fixed;
     const ResolvedFace face = source.Resolve(font);
     ASSERT_TRUE(face.usable);
-    EXPECT_THAT(face.family, ::testing::HasSubstr("Mono"));
+    EXPECT_EQ(face.family, "DejaVu Sans Mono");
+}
+
+// The one test that ctest runs with the machine's own font configuration: whatever is installed,
+// a family resolves to a face that traces well-formed figures, or says why it cannot.
+TEST(SystemFontsTest, AnyFamilyGivesAUsableFaceOrSaysWhy) {
+    OutlineSource source;
+    for (const char* family : {"Verdana", "DejaVu Sans", "NoSuchFontXYZ", ""}) {
+        SCOPED_TRACE(family);
+        EngravingFont font = Font(family);
+        font.Charset = kGb2312Charset;
+        const ResolvedFace face = source.Resolve(font);
+        const TextOutline outline = source.GetTextOutline("Hi 雕", font);
+        if (!face.usable) {
+            EXPECT_FALSE(face.problem.empty());
+            EXPECT_TRUE(outline.empty());
+            continue;
+        }
+        EXPECT_FALSE(face.family.empty());
+        EXPECT_TRUE(std::filesystem::is_regular_file(face.file)) << face.file;
+        if (!outline.empty()) ExpectFigures(outline);
+        OutlineSource again;
+        EXPECT_EQ(again.GetTextOutline("Hi 雕", font), outline);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "desktop_stand_in.h"
@@ -143,9 +144,13 @@ TEST_F(GenerateTest, PreviewDrawsTheToolpathInBlueAndRedInsideABlackFrame) {
     const PreviewStroke& first = expected.strokes.front();
     ASSERT_EQ(first.kind, StrokeKind::Travel);
     // The first travel starts in the picture's corner: its first pixels inside the frame are blue.
-    const QPoint firstInside((first.x * 3) / std::max(first.x, first.y),
-                             (first.y * 3) / std::max(first.x, first.y));
-    EXPECT_EQ(picture.pixel(firstInside), kBlue);
+    int blueNearTheCorner = 0;
+    for (int step = 2; step <= 6; ++step) {
+        const double along = double(step) / std::max(first.x, first.y);
+        const QPoint p(std::lround(first.x * along), std::lround(first.y * along));
+        blueNearTheCorner += picture.pixel(p) == kBlue;
+    }
+    EXPECT_GT(blueNearTheCorner, 0);
 
     // Every point the program cuts to is drawn; the cuts are red and lie on the glyphs.
     int drawnEnds = 0;
@@ -156,9 +161,19 @@ TEST_F(GenerateTest, PreviewDrawsTheToolpathInBlueAndRedInsideABlackFrame) {
     }
     EXPECT_GT(drawnEnds, 100);
     EXPECT_GT(CountOf(picture, kRed), 1000);
+    // Red stays on the cuts, widened by the pen, whichever face draws the prompt's Chinese
+    // (WenQuanYi Zen Hei in the tests' font configuration).
+    QRect cuts;
+    QPoint from(0, 0);
+    for (const PreviewStroke& stroke : expected.strokes) {
+        const QPoint to(stroke.x, stroke.y);
+        if (stroke.kind == StrokeKind::Cut) cuts |= QRect(from, to).normalized();
+        from = to;
+    }
+    const int pen = form->Diametro->text().toInt();
     const QRect red = BoxOf(picture, kRed);
-    EXPECT_TRUE(QRect(QPoint(0, 0), QPoint(525, 49)).contains(red))
-        << red.right() << "," << red.bottom();
+    EXPECT_TRUE(cuts.adjusted(-pen, -pen, pen, pen).contains(red))
+        << red.right() << "," << red.bottom() << " beyond " << cuts.right() << "," << cuts.bottom();
 }
 
 TEST_F(GenerateTest, Scale200DoublesTheDrawingAboutTheCornerAndLargerScalesAreCutAtTheEdges) {
