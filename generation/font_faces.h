@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "curve_flattening.h"
 #include "text_outline.h"
 
 // FreeType's handles stay out of the headers that the rest of the system includes.
@@ -14,14 +15,14 @@ typedef struct FT_FaceRec_* FT_Face;
 namespace scrivafresa {
 
 class FreeTypeLibrary {
-public:
+  public:
     FreeTypeLibrary();  // throws std::runtime_error when FreeType cannot start
     ~FreeTypeLibrary();
     FreeTypeLibrary(const FreeTypeLibrary&) = delete;
     FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
     FT_Library get() const { return library_; }
 
-private:
+  private:
     FT_Library library_ = nullptr;
 };
 
@@ -52,7 +53,7 @@ struct GlyphShape {
 };
 
 class FontFace {
-public:
+  public:
     // Opens face `index` of a font file; empty with `problem` set when FreeType cannot.
     static std::unique_ptr<FontFace> Open(FT_Library library, const std::string& file, int index,
                                           std::string& problem);
@@ -76,10 +77,17 @@ public:
     // Flattens one glyph at an em size; false when FreeType cannot load it.
     bool Trace(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
                GlyphShape& shape);
+    // The same glyph's contours in sub-pixel precision, before any rounding to whole pixels,
+    // relative to its pen position on the baseline (y down); false when FreeType cannot load it.
+    bool TraceContours(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
+                       std::vector<std::vector<PlanePoint>>& contours);
 
-private:
+  private:
     explicit FontFace(FT_Face face) : face_(face) {}
     bool SetEmPixels(int emPixels);
+    // Loads, synthesises and flattens one glyph; `advance` in 26.6 pixels.
+    bool Flatten(unsigned glyph, int emPixels, const Synthesis& synthesis,
+                 ContourFlattener& flattener, long& advance);
 
     FT_Face face_;
     int emPixels_ = 0;
