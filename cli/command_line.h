@@ -6,6 +6,7 @@
 
 #include "engraving_font.h"
 #include "engraving_program.h"
+#include "generation/text_paths.h"
 
 namespace scrivafresa::cli {
 
@@ -20,6 +21,7 @@ struct EngraveRequest {
     std::optional<std::string> outputFile;  // standard output when absent
     std::optional<std::string> svgFile;
     std::optional<ControllerWords> controller;  // with --feed: a controller-ready program
+    StrategySettings strategy;
 };
 
 enum class Action { Engrave, ShowHelp, ShowVersion, RefuseUsage };

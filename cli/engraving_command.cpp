@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "engraving_program.h"
+#include "generation/text_paths.h"
 #include "outline_source.h"
 #include "replaced_file.h"
 #include "svg_picture.h"
@@ -43,10 +44,9 @@ int Engrave(const EngraveRequest& request) {
     settings.scale = request.scale;
     settings.travelHeight = request.travelHeight;
     settings.engravingDepth = request.engravingDepth;
-    const TextOutline outline = source->GetTextOutline(request.text, request.font);
-    const EngravingProgram program = request.controller
-                                         ? GenerateProgram(outline, settings, *request.controller)
-                                         : GenerateProgram(outline, settings);
+    TextPaths paths;
+    const EngravingProgram program = EngraveText(*source, paths, request.text, request.font,
+                                                 settings, request.strategy, request.controller);
 
     // Both files are written in full before either replaces what was there.
     std::optional<ReplacedFile> output, picture;
@@ -56,7 +56,10 @@ int Engrave(const EngraveRequest& request) {
     }
     if (request.svgFile) {
         picture.emplace(*request.svgFile);
-        if (!picture->Write(DrawToolpathSvg(program))) return Say(kExitFailed, picture->Problem());
+        const double vBitAngle =
+            request.strategy.strategy == Strategy::VCarve ? request.strategy.bitAngle : 0;
+        if (!picture->Write(DrawToolpathSvg(program, vBitAngle)))
+            return Say(kExitFailed, picture->Problem());
     }
     if (output && !output->Commit()) return Say(kExitFailed, output->Problem());
     if (picture && !picture->Commit()) return Say(kExitFailed, picture->Problem());
@@ -64,6 +67,10 @@ int Engrave(const EngraveRequest& request) {
         return Say(kExitFailed, "cannot write the program to standard output");
 
     std::fprintf(stderr, "%s\n", program.extents.c_str());
+    if (program.leftOutPathCharacters > 0)
+        Say(kExitDone, std::to_string(program.leftOutPathCharacters) +
+                           " character(s) left out in part or whole: their paths reach the " +
+                           "5000-pixel limit");
     return kExitDone;
 }
 

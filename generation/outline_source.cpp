@@ -1,5 +1,6 @@
 #include "outline_source.h"
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -74,9 +75,33 @@ struct GlyphKeyHash {
     }
 };
 
+using Contours = std::vector<std::vector<PlanePoint>>;
+
+// Every source numbers its glyph identities apart from every other source's.
+std::atomic<std::uint64_t> lastSourceNumber{0};
+
+std::shared_ptr<const Contours> BarContours(int left, int right, int top, int thickness) {
+    const double l = left, r = right, t = top, b = top + thickness;
+    return std::make_shared<const Contours>(Contours{{{l, t}, {r, t}, {r, b}, {l, b}}});
+}
+
 }  // namespace
 
+std::size_t GlyphIdentityHash::operator()(const GlyphIdentity& k) const {
+    std::size_t h = std::hash<const void*>()(k.face);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(static_cast<std::size_t>(k.source));
+    mix(k.glyph);
+    mix(static_cast<std::size_t>(k.emPixels));
+    mix((k.embolden ? 1u : 0u) | (k.slant ? 2u : 0u));
+    mix(static_cast<std::size_t>(k.xy));
+    return h;
+}
+
 struct OutlineSource::State {
+    const std::uint64_t number = ++lastSourceNumber;
+    std::unordered_map<GlyphIdentity, std::shared_ptr<const Contours>, GlyphIdentityHash> contours;
+
     std::optional<std::string> fontFile;
     FreeTypeLibrary library;
     std::unique_ptr<FontCatalogue> catalogue;
@@ -191,6 +216,43 @@ struct OutlineSource::State {
         return &glyphs.emplace(key, std::move(shape)).first->second;
     }
 };
+
+PlacedGlyphs OutlineSource::GetTextGlyphs(std::string_view text, const EngravingFont& font) {
+    PlacedGlyphs placed;
+    if (text.empty()) return placed;
+    ResolvedFont& resolved = state_->Resolve(font);
+    if (!resolved.primary.face) return placed;
+
+    const int em = resolved.primary.face->EmPixelsForHeight(font.Height);
+    const CellMetrics metrics = resolved.primary.face->Metrics(em);
+    state_->MakeRoomForGlyphs();
+    if (state_->contours.size() >= kMaxCachedGlyphs) state_->contours.clear();
+    int pen = 0;
+    std::size_t character = 0;
+    for (std::size_t i = 0; i < text.size(); ++character) {
+        const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
+        const auto [source, glyph] = state_->GlyphFor(resolved, font, c);
+        const Synthesis& s = source.synthesis;
+        const GlyphIdentity identity{state_->number, source.face,       glyph, em, s.embolden,
+                                     s.slant,        s.slant ? s.xy : 0};
+        auto [it, added] = state_->contours.try_emplace(identity);
+        if (added) {
+            Contours traced;
+            if (!source.face->TraceContours(glyph, em, s, kFlatteningTolerance, traced))
+                traced.clear();
+            it->second = std::make_shared<const Contours>(std::move(traced));
+        }
+        placed.push_back({character, pen, metrics.baseline, identity, it->second});
+        // The advance of the flattened glyph, so that both layouts are the same.
+        pen += state_->Shape(source, glyph, em)->advance;
+    }
+    auto bar = [&](int top, int thickness) {
+        placed.push_back({character, 0, 0, GlyphIdentity{}, BarContours(0, pen, top, thickness)});
+    };
+    if (pen > 0 && font.Style.underline) bar(metrics.underlineTop, metrics.underlineThickness);
+    if (pen > 0 && font.Style.strikeOut) bar(metrics.strikeOutTop, metrics.strikeOutThickness);
+    return placed;
+}
 
 OutlineSource::OutlineSource() : state_(std::make_unique<State>()) {}
 

@@ -1,0 +1,176 @@
+#include "generation/text_paths.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <limits>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "generation/medial_axis.h"
+#include "generation/toolpath_program.h"
+
+namespace scrivafresa {
+namespace {
+
+// Glyph paths kept before the cache starts afresh.
+constexpr std::size_t kMaxCachedGlyphs = 20000;
+
+struct PathKey {
+    GlyphIdentity glyph;
+    Strategy strategy = Strategy::Outline;
+    double bitAngle = 0;
+    double maxDepth = 0;  // pixels; 0: no cap
+    bool operator==(const PathKey&) const = default;
+};
+
+struct PathKeyHash {
+    std::size_t operator()(const PathKey& k) const {
+        std::size_t h = GlyphIdentityHash()(k.glyph);
+        auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+        mix(static_cast<std::size_t>(k.strategy));
+        mix(std::hash<double>()(k.bitAngle));
+        mix(std::hash<double>()(k.maxDepth));
+        return h;
+    }
+};
+
+// True when no point of the glyph's region lies short of the limit: every path inside it
+// would be left out.
+bool LiesBeyondLimit(const PlacedGlyph& glyph) {
+    double left = std::numeric_limits<double>::infinity(), top = left;
+    for (const auto& contour : *glyph.contours)
+        for (const PlanePoint& p : contour) {
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+        }
+    return left + glyph.pen >= kPointLimit || top + glyph.baseline >= kPointLimit;
+}
+
+ToolPaths GlyphPaths(const GlyphContours& contours, const PathKey& key) {
+    if (key.strategy == Strategy::Centerline) return CenterlinePaths(contours, {});
+    VCarveSettings settings;
+    settings.bitAngle = key.bitAngle;
+    if (key.maxDepth > 0) settings.maxDepth = key.maxDepth;
+    return VCarvePaths(contours, settings);
+}
+
+}  // namespace
+
+struct TextPaths::State {
+    unsigned threads = 1;
+    std::unordered_map<PathKey, ToolPaths, PathKeyHash> cache;
+};
+
+TextPaths::TextPaths(unsigned threads) : state_(std::make_unique<State>()) {
+    state_->threads = threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+TextPaths::~TextPaths() = default;
+
+ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+                            int scale) {
+    ToolPaths laidOut;
+    if (strategy.strategy == Strategy::Outline) return laidOut;
+    auto& cache = state_->cache;
+    if (cache.size() >= kMaxCachedGlyphs) cache.clear();
+
+    auto keyOf = [&](const PlacedGlyph& glyph) {
+        PathKey key{glyph.identity, strategy.strategy};
+        if (strategy.strategy == Strategy::VCarve) {
+            key.bitAngle = strategy.bitAngle;
+            if (strategy.maxDepth) key.maxDepth = *strategy.maxDepth * 100 / scale;
+        }
+        return key;
+    };
+
+    // The glyphs to compute: each distinct one once, none that could not be written. Bars
+    // are not glyphs: each is computed where it is and not kept.
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    struct Job {
+        PathKey key;
+        const GlyphContours* contours = nullptr;
+        bool kept = true;
+    };
+    std::vector<Job> jobs;
+    std::vector<std::size_t> jobOf(glyphs.size(), kNone);
+    std::unordered_map<PathKey, std::size_t, PathKeyHash> pending;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const PlacedGlyph& glyph = glyphs[i];
+        if (LiesBeyondLimit(glyph)) continue;
+        const PathKey key = keyOf(glyph);
+        const bool kept = glyph.identity.source != 0;
+        if (kept && cache.contains(key)) continue;
+        if (auto it = pending.find(key); kept && it != pending.end()) {
+            jobOf[i] = it->second;
+            continue;
+        }
+        jobOf[i] = jobs.size();
+        if (kept) pending.emplace(key, jobs.size());
+        jobs.push_back({key, glyph.contours.get(), kept});
+    }
+
+    // Each thread takes the next glyph; results land in the glyph's own slot, so the order
+    // of the output never depends on the threads.
+    std::vector<ToolPaths> results(jobs.size());
+    std::vector<std::exception_ptr> failures(jobs.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t j; (j = next++) < jobs.size();) {
+            try {
+                results[j] = GlyphPaths(*jobs[j].contours, jobs[j].key);
+            } catch (...) {
+                failures[j] = std::current_exception();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < std::min<std::size_t>(state_->threads, jobs.size()); ++t)
+            helpers.emplace_back(work);
+        work();
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const PlacedGlyph& glyph = glyphs[i];
+        if (LiesBeyondLimit(glyph)) {
+            // Stands for every path of the glyph, none of which could be written.
+            const double beyond = kPointLimit;
+            laidOut.push_back(
+                {{{beyond, beyond}}, false, PathDepth::Engraving, 0, glyph.character});
+            continue;
+        }
+        const ToolPaths& paths = jobOf[i] != kNone ? results[jobOf[i]] : cache.at(keyOf(glyph));
+        for (const ToolPath& path : paths) {
+            ToolPath& placed = laidOut.emplace_back(path);
+            placed.character = glyph.character;
+            for (PathPoint& p : placed.points) {
+                p.x += glyph.pen;
+                p.y += glyph.baseline;
+            }
+        }
+    }
+    for (std::size_t j = 0; j < jobs.size(); ++j)
+        if (jobs[j].kept) cache.emplace(jobs[j].key, std::move(results[j]));
+    return laidOut;
+}
+
+EngravingProgram EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
+                             const EngravingFont& font, const ProgramSettings& settings,
+                             const StrategySettings& strategy,
+                             const std::optional<ControllerWords>& controller) {
+    const TextOutline outline = source.GetTextOutline(text, font);
+    if (strategy.strategy == Strategy::Outline)
+        return controller ? GenerateProgram(outline, settings, *controller)
+                          : GenerateProgram(outline, settings);
+    const ToolPaths laidOut =
+        paths.LayOut(source.GetTextGlyphs(text, font), strategy, settings.scale);
+    const std::int64_t flip = OutlineFlip(outline, settings.scale);
+    return controller ? GeneratePathProgram(laidOut, settings, flip, *controller)
+                      : GeneratePathProgram(laidOut, settings, flip);
+}
+
+}  // namespace scrivafresa
