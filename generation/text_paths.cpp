@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <thread>
@@ -45,7 +46,9 @@ bool LiesBeyondLimit(const PlacedGlyph& glyph) {
             left = std::min(left, p.x);
             top = std::min(top, p.y);
         }
-    return left + glyph.pen >= kPointLimit || top + glyph.baseline >= kPointLimit;
+    // A glyph with no points (a space) has nothing to leave out.
+    return std::isfinite(left) &&
+           (left + glyph.pen >= kPointLimit || top + glyph.baseline >= kPointLimit);
 }
 
 ToolPaths GlyphPaths(const GlyphContours& contours, const PathKey& key) {
