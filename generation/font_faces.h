@@ -15,14 +15,14 @@ typedef struct FT_FaceRec_* FT_Face;
 namespace scrivafresa {
 
 class FreeTypeLibrary {
-  public:
+public:
     FreeTypeLibrary();  // throws std::runtime_error when FreeType cannot start
     ~FreeTypeLibrary();
     FreeTypeLibrary(const FreeTypeLibrary&) = delete;
     FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
     FT_Library get() const { return library_; }
 
-  private:
+private:
     FT_Library library_ = nullptr;
 };
 
@@ -53,7 +53,7 @@ struct GlyphShape {
 };
 
 class FontFace {
-  public:
+public:
     // Opens face `index` of a font file; empty with `problem` set when FreeType cannot.
     static std::unique_ptr<FontFace> Open(FT_Library library, const std::string& file, int index,
                                           std::string& problem);
@@ -82,7 +82,7 @@ class FontFace {
     bool TraceContours(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
                        std::vector<std::vector<PlanePoint>>& contours);
 
-  private:
+private:
     explicit FontFace(FT_Face face) : face_(face) {}
     bool SetEmPixels(int emPixels);
     // Loads, synthesises and flattens one glyph; `advance` in 26.6 pixels.
