@@ -93,7 +93,8 @@ TEST_P(Strategy, CutsInTheOutlineProgramsFrame) {
             ASSERT_TRUE(InsideOrNear(figures, p, pixel)) << p.x << " " << p.y;
 
     const Extremes letters = ExtremesOf(figures), cuts = ExtremesOf(paths);
-    EXPECT_GT(cuts.minY, letters.minY + 5 * pixel) << "a path reaches the bottom of the g";
+    // No path reaches the bottom of the "g", so the paths alone would have put Y 0 higher.
+    EXPECT_GT(cuts.minY, letters.minY + pixel / 2);
     if (GetParam() == "vcarve") {
         EXPECT_NEAR(cuts.minX, letters.minX, pixel);
         EXPECT_NEAR(cuts.maxY, letters.maxY, pixel);

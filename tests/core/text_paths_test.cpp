@@ -1,0 +1,84 @@
+#include "generation/text_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "generation/medial_axis.h"
+#include "generation/toolpath_program.h"
+
+namespace scrivafresa {
+namespace {
+
+const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+EngravingFont Font(int height) {
+    EngravingFont font;
+    font.Name = "any";
+    font.Height = height;
+    return font;
+}
+
+const StrategySettings kVCarve{Strategy::VCarve, 60, 0.8};
+const StrategySettings kCenterline{Strategy::Centerline, 90, std::nullopt};
+
+// Any number of threads lays out the same paths in the same order, fresh or from the cache,
+// and each glyph's paths are its own, computed alone, moved to its pen position.
+TEST(TextPathsTest, EachGlyphsPathsMovedToItsPlaceInTheTextsOrder) {
+    OutlineSource source(kDejaVuSans);
+    const PlacedGlyphs glyphs = source.GetTextGlyphs("oHo Ho", Font(-48));
+    for (const StrategySettings& strategy : {kVCarve, kCenterline}) {
+        TextPaths one(1), many(4);
+        const ToolPaths laidOut = one.LayOut(glyphs, strategy, 100);
+        EXPECT_EQ(many.LayOut(glyphs, strategy, 100), laidOut);
+        EXPECT_EQ(many.LayOut(glyphs, strategy, 100), laidOut);
+
+        ToolPaths expected;
+        for (const PlacedGlyph& glyph : glyphs) {
+            VCarveSettings vcarve;
+            vcarve.bitAngle = 60;
+            vcarve.maxDepth = 0.8;  // at scale 100, program units are pixels
+            ToolPaths paths = strategy.strategy == Strategy::VCarve
+                                  ? VCarvePaths(*glyph.contours, vcarve)
+                                  : CenterlinePaths(*glyph.contours, {});
+            for (ToolPath& path : paths) {
+                path.character = glyph.character;
+                for (PathPoint& p : path.points) p.x += glyph.pen, p.y += glyph.baseline;
+                expected.push_back(path);
+            }
+        }
+        EXPECT_EQ(laidOut, expected);
+    }
+}
+
+TEST(TextPathsTest, TheMaximumDepthIsInProgramUnits) {
+    OutlineSource source(kDejaVuSans);
+    const PlacedGlyphs glyphs = source.GetTextGlyphs("H", Font(-48));
+    TextPaths paths;
+    // Half the scale, half the pixels per program unit: the same cap in pixels.
+    const StrategySettings half{Strategy::VCarve, 60, 0.4};
+    EXPECT_EQ(paths.LayOut(glyphs, half, 50), paths.LayOut(glyphs, kVCarve, 100));
+    EXPECT_NE(paths.LayOut(glyphs, half, 100), paths.LayOut(glyphs, kVCarve, 100));
+}
+
+// At em 3000 the second "W" crosses 5000 pixels and the third starts beyond: the third is
+// not computed but stands as one point at the limit, so the program counts it.
+TEST(TextPathsTest, AGlyphWhollyBeyondTheLimitIsNotComputedButCounted) {
+    OutlineSource source(kDejaVuSans);
+    const PlacedGlyphs glyphs = source.GetTextGlyphs("WWW", Font(-3000));
+    ASSERT_GT(glyphs[2].pen, kPointLimit);
+    TextPaths paths;
+    const ToolPaths laidOut = paths.LayOut(glyphs, kCenterline, 100);
+    ASSERT_FALSE(laidOut.empty());
+    EXPECT_EQ(laidOut.back(), (ToolPath{{{5000, 5000}}, false, PathDepth::Engraving, 0, 2}));
+    EXPECT_EQ(GeneratePathProgram(laidOut, {1, 2, -1}, 0).leftOutPathCharacters, 2u);
+}
+
+TEST(TextPathsTest, TheOutlineStrategyHasNoPaths) {
+    OutlineSource source(kDejaVuSans);
+    TextPaths paths;
+    EXPECT_TRUE(paths.LayOut(source.GetTextGlyphs("H", Font(-48)), {}, 100).empty());
+}
+
+}  // namespace
+}  // namespace scrivafresa
