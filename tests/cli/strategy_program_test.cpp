@@ -125,6 +125,34 @@ TEST_P(Strategy, LeavesOutWholePathsAtTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Strategy, ::testing::Values("centerline", "vcarve"));
 
+// A V-carve cut is drawn as wide as it cuts at the surface: down the stem of an "I", a plain
+// rectangle, as wide as the stem, whatever the bit's angle.
+TEST_F(CommandLineTest, DrawsAVCarveCutAsWideAsItCutsAtTheSurface) {
+    const std::vector<std::string> text{"--font-file", kDejaVuSans, "--height", "-200",
+                                        "--svg",       "i.svg",     "I"};
+    const ProcessResult outline = Run(text);
+    ASSERT_EQ(outline.status, 0) << outline.err;
+    EXPECT_EQ(ReadFile(folder_ / "i.svg").find("fill-opacity"), std::string::npos);
+    const Extremes stem = ExtremesOf(PathsOf(outline.out));
+
+    std::vector<std::string> arguments{"--strategy", "vcarve", "--bit-angle", "60"};
+    arguments.insert(arguments.end(), text.begin(), text.end());
+    const ProcessResult vcarve = Run(arguments);
+    ASSERT_EQ(vcarve.status, 0) << vcarve.err;
+    // The discs of the carved area are drawn as arcs: "a" radius radius ...
+    const std::string picture = ReadFile(folder_ / "i.svg");
+    const std::size_t carved = picture.find("fill-opacity");
+    ASSERT_NE(carved, std::string::npos);
+    double widest = 0;
+    for (std::size_t a = picture.find('a', carved);
+         a != std::string::npos && a < picture.find("/>", carved); a = picture.find('a', a + 1)) {
+        double radius = 0;
+        std::from_chars(picture.data() + a + 1, picture.data() + picture.size(), radius);
+        widest = std::max(widest, radius);
+    }
+    EXPECT_NEAR(2 * widest, stem.maxX - stem.minX, 1.0);
+}
+
 TEST_F(CommandLineTest, TheOutlineStrategyIsTheDefaultProgram) {
     const ProcessResult bare = Run({"--font-file", kDejaVuSans, "--underline", "Hé8"});
     const ProcessResult outline =
