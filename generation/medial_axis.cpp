@@ -286,12 +286,11 @@ ToolPaths VCarvePaths(const GlyphContours& contours, const VCarveSettings& setti
     // inward passes, each no farther from the last than the cut is wide at the surface.
     const double radius = cap * tangent;
     const double stepover = 1.8 * radius;
-    double widest = 0;
-    for (const AxisNode& node : axis.nodes) widest = std::max(widest, node.point.clearance);
-    for (int pass = 0; pass < kMaxClearingPasses; ++pass) {
-        const double inset = radius + pass * stepover;
-        if (inset >= widest) break;
-        for (auto& polygon : InsetRegion(region, inset, tolerance)) {
+    // Shrinking by a and then by b is shrinking by a + b, and each pass shrinks a smoother
+    // polygon than the glyph's own.
+    RegionPolygons inset = InsetRegion(region, radius, tolerance);
+    for (int pass = 0; pass < kMaxClearingPasses && !inset.empty(); ++pass) {
+        for (auto& polygon : RegionContours(inset)) {
             if (polygon.size() < 2) continue;
             ToolPath path;
             path.closed = true;
@@ -301,6 +300,7 @@ ToolPaths VCarvePaths(const GlyphContours& contours, const VCarveSettings& setti
             for (const PlanePoint& p : polygon) path.points.push_back({p.x, p.y, cap});
             paths.push_back(std::move(path));
         }
+        inset = InsetRegion(inset, stepover, tolerance);
     }
     return paths;
 }
