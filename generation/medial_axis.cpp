@@ -144,9 +144,8 @@ void RemoveSpurs(AxisGraph& graph, double ratio) {
             spurs += branches[j].spur;
             ++j;
         }
-        const int kept = graph.Degree(branches[i].junction) - spurs;
-        for (std::size_t k = i; k < j && k < i + 2 && kept < 2; ++k) {
-            if (kept + static_cast<int>(k - i) < 2) branches[k].spur = false;
+        if (spurs == graph.Degree(branches[i].junction)) {
+            for (std::size_t k = i; k < j && k < i + 2; ++k) branches[k].spur = false;
         }
         i = j;
     }

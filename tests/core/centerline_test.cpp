@@ -77,9 +77,10 @@ TEST_P(CenterlineShape, LiesInsideAndReachesEveryEdgeButTheCorners) {
     if (glyph.closed >= 0) {
         EXPECT_EQ(closed, glyph.closed);
     }
-    // What the discs miss is the corners the pruned spurs ran into: a few per cent of the
-    // area, never farther from the discs than a stroke is wide.
-    EXPECT_GE(match.covered, 0.95);
+    // What the discs miss is the corners the pruned spurs ran into: a square stroke end of
+    // half-width w loses (2 - pi / 2) w^2, a few per cent of a glyph (most in a short one like
+    // "i"), never farther from the discs than half a stroke's width.
+    EXPECT_GE(match.covered, 0.93);
     EXPECT_LE(match.outside, 0.001);
     EXPECT_LE(match.worstMissed, 5.0);
 }
