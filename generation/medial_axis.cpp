@@ -10,10 +10,6 @@
 namespace scrivafresa {
 namespace {
 
-// Clearing passes of one region beyond this many are not made: a cap so shallow against the
-// region's width would take longer than any program could run.
-constexpr int kMaxClearingPasses = 10000;
-
 // The medial axis as a graph whose edges can be left out, with each node's edges listed.
 class AxisGraph {
   public:
@@ -258,13 +254,16 @@ ToolPaths VCarvePaths(const GlyphContours& contours, const VCarveSettings& setti
     const RegionPolygons region = MergeContours(contours);
     if (region.empty()) return {};
     const double tangent = HalfAngleTangent(settings.bitAngle);
-    // The tolerance bounds the depth; the clearance must be that much finer for a narrow bit.
+    // The tolerance bounds the depth, and the position too: the clearance must be that much
+    // finer for a narrow bit.
     const double tolerance = Tolerance(settings.tolerance);
-    const MedialAxis axis = BuildMedialAxis(region, std::max(tolerance * tangent, 0.001));
+    const MedialAxis axis =
+        BuildMedialAxis(region, std::max(tolerance * std::min(tangent, 1.0), 0.001));
     AxisGraph graph(axis);
     graph.RemoveFlatCorners(settings.cornerTurn);
 
-    const bool capped = settings.maxDepth && *settings.maxDepth > 0;
+    const bool capped =
+        settings.maxDepth && *settings.maxDepth > 0 && std::isfinite(*settings.maxDepth);
     const double cap = capped ? *settings.maxDepth : 0;
     double lastDepth = 0;  // of the last point appended, before the cap
     ToolPaths paths = ChainPaths(

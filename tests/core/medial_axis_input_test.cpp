@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "generation/medial_axis.h"
@@ -101,6 +102,31 @@ TEST_P(AxisInput, GivesSoundPathsOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(Contours, AxisInput, ::testing::ValuesIn(kInputs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Bits from the narrowest to the widest and caps from the absurdly shallow to none give cuts
+// no deeper than the cap, in bounded time.
+TEST(VCarveBits, ExtremeAnglesAndCapsStaySound) {
+    const GlyphContours bar = Rectangle(0, 0, 30, 4);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double angle : {10.0, 170.0, 0.0, 180.0, nan}) {
+        for (std::optional<double> cap : std::initializer_list<std::optional<double>>{
+                 std::nullopt, 1e-4, 1e6, kInfinity, nan, -1.0}) {
+            VCarveSettings settings;
+            settings.bitAngle = angle;
+            settings.maxDepth = cap;
+            const ToolPaths paths = VCarvePaths(bar, settings);
+            EXPECT_FALSE(paths.empty());
+            ExpectSound(paths, bar);
+            for (const ToolPath& path : paths) {
+                for (const PathPoint& p : path.points) {
+                    if (cap && *cap > 0) {
+                        ASSERT_LE(p.depth, *cap);
+                    }
+                }
+            }
+        }
+    }
+}
 
 // The cut of an "i" without its dot must fail the comparison: the worst distance catches what
 // an area fraction alone would let pass.
