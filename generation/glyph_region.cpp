@@ -35,19 +35,27 @@ RegionPolygons MergeContours(const GlyphContours& contours) {
     return region;
 }
 
-GlyphContours InsetRegion(const RegionPolygons& region, double distance, double tolerance) {
+RegionPolygons InsetRegion(const RegionPolygons& region, double distance, double tolerance) {
+    // Corners closer together than the tolerance (curves flattened finely) each leave a loop
+    // for the offset to merge, at a cost that grows with their square: they are merged first.
+    RegionPolygons cleaned;
+    ClipperLib::CleanPolygons(region, cleaned, std::max(1.0, tolerance * kRegionScale / 2));
     ClipperLib::ClipperOffset offset;
     offset.ArcTolerance = std::max(1.0, tolerance * kRegionScale);
-    offset.AddPaths(region, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-    ClipperLib::Paths inset;
+    offset.AddPaths(cleaned, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    RegionPolygons inset;
     try {
         offset.Execute(inset, -distance * kRegionScale);
     } catch (const ClipperLib::clipperException&) {
         inset.clear();
     }
+    return inset;
+}
+
+GlyphContours RegionContours(const RegionPolygons& region) {
     GlyphContours polygons;
-    polygons.reserve(inset.size());
-    for (const auto& path : inset) {
+    polygons.reserve(region.size());
+    for (const auto& path : region) {
         auto& polygon = polygons.emplace_back();
         polygon.reserve(path.size());
         for (const auto& p : path) polygon.push_back({p.X / kRegionScale, p.Y / kRegionScale});

@@ -22,7 +22,11 @@ using RegionPolygons = ClipperLib::Paths;
 // or lies beyond kRegionLimit.
 RegionPolygons MergeContours(const GlyphContours& contours);
 
-// The region shrunk by `distance` pixels (rounded joins), as closed polygons in pixels.
-GlyphContours InsetRegion(const RegionPolygons& region, double distance, double tolerance);
+// The region shrunk by `distance` pixels (rounded joins, within `tolerance` pixels), in the
+// same form.
+RegionPolygons InsetRegion(const RegionPolygons& region, double distance, double tolerance);
+
+// The polygons in pixels.
+GlyphContours RegionContours(const RegionPolygons& region);
 
 }  // namespace scrivafresa

@@ -10,10 +10,6 @@
 namespace scrivafresa {
 namespace {
 
-// Clearing passes of one region beyond this many are not made: a cap so shallow against the
-// region's width would take longer than any program could run.
-constexpr int kMaxClearingPasses = 10000;
-
 // The medial axis as a graph whose edges can be left out, with each node's edges listed.
 class AxisGraph {
   public:
@@ -144,9 +140,8 @@ void RemoveSpurs(AxisGraph& graph, double ratio) {
             spurs += branches[j].spur;
             ++j;
         }
-        const int kept = graph.Degree(branches[i].junction) - spurs;
-        for (std::size_t k = i; k < j && k < i + 2 && kept < 2; ++k) {
-            if (kept + static_cast<int>(k - i) < 2) branches[k].spur = false;
+        if (spurs == graph.Degree(branches[i].junction)) {
+            for (std::size_t k = i; k < j && k < i + 2; ++k) branches[k].spur = false;
         }
         i = j;
     }
@@ -259,13 +254,16 @@ ToolPaths VCarvePaths(const GlyphContours& contours, const VCarveSettings& setti
     const RegionPolygons region = MergeContours(contours);
     if (region.empty()) return {};
     const double tangent = HalfAngleTangent(settings.bitAngle);
-    // The tolerance bounds the depth; the clearance must be that much finer for a narrow bit.
+    // The tolerance bounds the depth, and the position too: the clearance must be that much
+    // finer for a narrow bit.
     const double tolerance = Tolerance(settings.tolerance);
-    const MedialAxis axis = BuildMedialAxis(region, std::max(tolerance * tangent, 0.001));
+    const MedialAxis axis =
+        BuildMedialAxis(region, std::max(tolerance * std::min(tangent, 1.0), 0.001));
     AxisGraph graph(axis);
     graph.RemoveFlatCorners(settings.cornerTurn);
 
-    const bool capped = settings.maxDepth && *settings.maxDepth > 0;
+    const bool capped =
+        settings.maxDepth && *settings.maxDepth > 0 && std::isfinite(*settings.maxDepth);
     const double cap = capped ? *settings.maxDepth : 0;
     double lastDepth = 0;  // of the last point appended, before the cap
     ToolPaths paths = ChainPaths(
@@ -286,12 +284,11 @@ ToolPaths VCarvePaths(const GlyphContours& contours, const VCarveSettings& setti
     // inward passes, each no farther from the last than the cut is wide at the surface.
     const double radius = cap * tangent;
     const double stepover = 1.8 * radius;
-    double widest = 0;
-    for (const AxisNode& node : axis.nodes) widest = std::max(widest, node.point.clearance);
-    for (int pass = 0; pass < kMaxClearingPasses; ++pass) {
-        const double inset = radius + pass * stepover;
-        if (inset >= widest) break;
-        for (auto& polygon : InsetRegion(region, inset, tolerance)) {
+    // Shrinking by a and then by b is shrinking by a + b, and each pass shrinks a smoother
+    // polygon than the glyph's own.
+    RegionPolygons inset = InsetRegion(region, radius, tolerance);
+    for (int pass = 0; pass < kMaxClearingPasses && !inset.empty(); ++pass) {
+        for (auto& polygon : RegionContours(inset)) {
             if (polygon.size() < 2) continue;
             ToolPath path;
             path.closed = true;
@@ -301,6 +298,7 @@ ToolPaths VCarvePaths(const GlyphContours& contours, const VCarveSettings& setti
             for (const PlanePoint& p : polygon) path.points.push_back({p.x, p.y, cap});
             paths.push_back(std::move(path));
         }
+        inset = InsetRegion(inset, stepover, tolerance);
     }
     return paths;
 }

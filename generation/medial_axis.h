@@ -24,11 +24,15 @@ struct CenterlineSettings {
     double tolerance = 0.02;
 };
 
+constexpr int kMaxClearingPasses = 10000;
+
 struct VCarveSettings {
     // The bit's included angle in degrees (10 to 170).
     double bitAngle = 90.0;
-    // The deepest the bit may go, in pixels below the surface; no cap when empty. Where the
-    // region is wider than the cone at this depth, its floor is cleared flat in inward passes.
+    // The deepest the bit may go, in pixels below the surface; no cap when empty (or not a
+    // positive finite number). Where the region is wider than the cone at this depth, its floor
+    // is cleared flat in inward passes, at most kMaxClearingPasses of them: a cap so shallow
+    // against the glyph's width that it needs more is for the caller to refuse.
     std::optional<double> maxDepth;
     // Branches into convex corners where the outline turns by less than this (degrees) are left
     // out: they only mark the flattening of a curve.

@@ -13,7 +13,7 @@ namespace bp = boost::polygon;
 using Diagram = bp::voronoi_diagram<double>;
 
 // Curved edges are sampled in at most this many pieces, whatever the tolerance asks.
-constexpr double kMaxPieces = 1000;
+constexpr int kMaxPieces = 1000;
 
 struct Vec {
     double x = 0;
@@ -158,8 +158,9 @@ class AxisBuilder {
     }
 
     // Between a corner and a segment the axis is a parabola whose clearance is its height
-    // above the segment's line: quadratic along the line, so even steps of
-    // sqrt(8 * focal height * tolerance) keep both the curve and the clearance within tolerance.
+    // above the segment's line. Its curvature is 1 / focal height at its apex and falls off as
+    // (1 + slope^2)^(3/2), so steps along the line of sqrt(8 * focal height * tolerance) times
+    // (1 + slope^2)^(1/4) keep the chords within tolerance of the curve.
     void SampleParabola(const Diagram::cell_type& pointCell, const Diagram::cell_type& segmentCell,
                         Vec v0, Vec v1, MedialAxis& axis) const {
         const Side& side = sides_[segmentCell.source_index()];
@@ -171,38 +172,57 @@ class AxisBuilder {
         const double fx = Dot(focus - side.a, u);
         const double fy = Dot(focus - side.a, n);
         if (std::abs(fy) < 1e-9) return;
-        const double x0 = Dot(v0 - side.a, u);
-        const double x1 = Dot(v1 - side.a, u);
-        const int pieces = Pieces(std::abs(x1 - x0), std::sqrt(8 * std::abs(fy) * tolerance_));
-        for (int k = 1; k < pieces; ++k) {
-            const double x = x0 + (x1 - x0) * k / pieces;
-            const double y = ((x - fx) * (x - fx) + fy * fy) / (2 * fy);
-            axis.samples.push_back(
-                {side.a.x + x * u.x + y * n.x, side.a.y + x * u.y + y * n.y, std::abs(y)});
-        }
+        const double apexStep = std::sqrt(8 * std::abs(fy) * tolerance_);
+        March(
+            Dot(v0 - side.a, u), Dot(v1 - side.a, u),
+            [&](double x) {
+                const double slope = (x - fx) / fy;
+                return apexStep * std::sqrt(std::sqrt(1 + slope * slope));
+            },
+            [&](double x) {
+                const double y = ((x - fx) * (x - fx) + fy * fy) / (2 * fy);
+                axis.samples.push_back(
+                    {side.a.x + x * u.x + y * n.x, side.a.y + x * u.y + y * n.y, std::abs(y)});
+            });
     }
 
     // Between two corners the axis is straight but its clearance, the distance to either
-    // corner, is not: its second derivative is at most 1 / (half their distance).
+    // corner, is not: at a distance t from the corner's foot on the axis its second derivative
+    // is h^2 / (h^2 + t^2)^(3/2), h being the corner's distance from the axis.
     void SampleBisector(Vec corner, Vec v0, Vec v1, MedialAxis& axis) const {
         const Vec d = v1 - v0;
         const double length = Length(d);
-        const double halfGap = std::max(DistanceToLine(corner, v0, v1), 1e-9);
-        const int pieces = Pieces(length, std::sqrt(8 * halfGap * tolerance_));
-        for (int k = 1; k < pieces; ++k) {
-            const Vec p{v0.x + d.x * k / pieces, v0.y + d.y * k / pieces};
-            axis.samples.push_back({p.x, p.y, Length(p - corner)});
+        if (!(length > 0)) return;
+        const Vec u{d.x / length, d.y / length};
+        const double foot = Dot(corner - v0, u);
+        const double h = std::max(std::abs(Cross(u, corner - v0)), 1e-9);
+        March(
+            0.0, length,
+            [&](double s) {
+                const double t2 = h * h + (s - foot) * (s - foot);
+                return std::sqrt(8 * tolerance_) * std::pow(t2, 0.75) / h;
+            },
+            [&](double s) {
+                const Vec p{v0.x + s * u.x, v0.y + s * u.y};
+                axis.samples.push_back({p.x, p.y, Length(p - corner)});
+            });
+    }
+
+    // Emits the inner sample parameters from `from` to `to`, each step as long as `step` allows
+    // at both its ends, in at most kMaxPieces pieces.
+    template <typename Step, typename Emit>
+    static void March(double from, double to, Step&& step, Emit&& emit) {
+        const double span = std::abs(to - from);
+        const double direction = to >= from ? 1 : -1;
+        double done = 0;
+        for (int piece = 1; piece < kMaxPieces; ++piece) {
+            const double t = from + direction * done;
+            double s = step(t);
+            s = std::min(s, step(t + direction * s));
+            done += s > span / kMaxPieces ? s : span / kMaxPieces;
+            if (done >= span) return;
+            emit(from + direction * done);
         }
-    }
-
-    static double DistanceToLine(Vec p, Vec a, Vec b) {
-        const double length = Length(b - a);
-        return length > 0 ? std::abs(Cross(b - a, p - a)) / length : Length(p - a);
-    }
-
-    static int Pieces(double span, double step) {
-        if (!(step > 0)) return static_cast<int>(kMaxPieces);
-        return static_cast<int>(std::clamp(std::ceil(span / step), 1.0, kMaxPieces));
     }
 
     // The edge between two segments that meet is the bisector of their corner; its end at the
