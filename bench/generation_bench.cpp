@@ -105,7 +105,7 @@ void RunStrategyFirstTime(benchmark::State& state, const std::string& text, cons
         OutlineSource source(fontFile);
         TextPaths paths;
         const EngravingProgram program =
-            EngraveText(source, paths, text, FontNamed("any", height), {}, strategy);
+            EngraveText(source, paths, text, FontNamed("any", height), {}, strategy).program;
         lines = program.lineCount;
         benchmark::DoNotOptimize(program.text.data());
     }
@@ -119,7 +119,8 @@ void RunStrategyWarm(benchmark::State& state, const std::string& text, const cha
     TextPaths paths;
     const EngravingFont font = FontNamed("any", height);
     for (auto _ : state)
-        benchmark::DoNotOptimize(EngraveText(source, paths, text, font, {}, strategy).text.data());
+        benchmark::DoNotOptimize(
+            EngraveText(source, paths, text, font, {}, strategy).program.text.data());
 }
 
 BENCHMARK_CAPTURE(RunStrategyFirstTime, vcarve_hello_world_dejavu_48, "Hello, World!",

@@ -45,8 +45,10 @@ int Engrave(const EngraveRequest& request) {
     settings.travelHeight = request.travelHeight;
     settings.engravingDepth = request.engravingDepth;
     TextPaths paths;
-    const EngravingProgram program = EngraveText(*source, paths, request.text, request.font,
-                                                 settings, request.strategy, request.controller);
+    const EngravingRun run = EngraveText(*source, paths, request.text, request.font, settings,
+                                         request.strategy, request.controller);
+    if (!run.problem.empty()) return Say(kExitUsage, "--max-depth: " + run.problem);
+    const EngravingProgram& program = run.program;
 
     // Both files are written in full before either replaces what was there.
     std::optional<ReplacedFile> output, picture;

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <numbers>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "generation/medial_axis.h"
+#include "generation/program_text.h"
 #include "generation/toolpath_program.h"
 
 namespace scrivafresa {
@@ -37,18 +39,32 @@ struct PathKeyHash {
     }
 };
 
-// True when no point of the glyph's region lies short of the limit: every path inside it
-// would be left out.
-bool LiesBeyondLimit(const PlacedGlyph& glyph) {
-    double left = std::numeric_limits<double>::infinity(), top = left;
-    for (const auto& contour : *glyph.contours)
+struct Bounds {
+    double left = std::numeric_limits<double>::infinity();
+    double top = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
+    double bottom = -std::numeric_limits<double>::infinity();
+    bool Empty() const { return !(left <= right); }
+};
+
+Bounds BoundsOf(const GlyphContours& contours) {
+    Bounds b;
+    for (const auto& contour : contours)
         for (const PlanePoint& p : contour) {
-            left = std::min(left, p.x);
-            top = std::min(top, p.y);
+            b.left = std::min(b.left, p.x);
+            b.top = std::min(b.top, p.y);
+            b.right = std::max(b.right, p.x);
+            b.bottom = std::max(b.bottom, p.y);
         }
-    // A glyph with no points (a space) has nothing to leave out.
-    return std::isfinite(left) &&
-           (left + glyph.pen >= kPointLimit || top + glyph.baseline >= kPointLimit);
+    return b;
+}
+
+// True when no point of the glyph's region lies short of the limit: every path inside it
+// would be left out. A glyph with no points (a space) has nothing to leave out.
+bool LiesBeyondLimit(const PlacedGlyph& glyph) {
+    const Bounds b = BoundsOf(*glyph.contours);
+    return !b.Empty() &&
+           (b.left + glyph.pen >= kPointLimit || b.top + glyph.baseline >= kPointLimit);
 }
 
 ToolPaths GlyphPaths(const GlyphContours& contours, const PathKey& key) {
@@ -161,19 +177,46 @@ ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& 
     return laidOut;
 }
 
-EngravingProgram EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
-                             const EngravingFont& font, const ProgramSettings& settings,
-                             const StrategySettings& strategy,
-                             const std::optional<ControllerWords>& controller) {
+std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+                            int scale) {
+    if (strategy.strategy != Strategy::VCarve || !strategy.maxDepth || scale <= 0) return {};
+    // The widest disc inside a glyph fits inside its bounds.
+    double widest = 0;
+    for (const PlacedGlyph& glyph : glyphs) {
+        if (LiesBeyondLimit(glyph)) continue;
+        const Bounds b = BoundsOf(*glyph.contours);
+        if (!b.Empty()) widest = std::max(widest, std::min(b.right - b.left, b.bottom - b.top) / 2);
+    }
+    const double spread = std::tan(strategy.bitAngle / 2 * std::numbers::pi / 180);
+    const double capPixels = *strategy.maxDepth * 100 / scale;
+    if (widest <= kMaxClearingPasses * capPixels * spread) return {};
+    const double needed = widest / (kMaxClearingPasses * spread) * scale / 100;
+    char room[32];
+    const auto thousandths = static_cast<std::int64_t>(std::ceil(needed * 1000));
+    return "a maximum depth of " + std::string(room, WriteThousandths(room, thousandths)) +
+           " or more is needed for these letters: a shallower floor takes more than " +
+           std::to_string(kMaxClearingPasses) + " passes to clear";
+}
+
+EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
+                         const EngravingFont& font, const ProgramSettings& settings,
+                         const StrategySettings& strategy,
+                         const std::optional<ControllerWords>& controller) {
+    EngravingRun run;
     const TextOutline outline = source.GetTextOutline(text, font);
-    if (strategy.strategy == Strategy::Outline)
-        return controller ? GenerateProgram(outline, settings, *controller)
-                          : GenerateProgram(outline, settings);
-    const ToolPaths laidOut =
-        paths.LayOut(source.GetTextGlyphs(text, font), strategy, settings.scale);
+    if (strategy.strategy == Strategy::Outline) {
+        run.program = controller ? GenerateProgram(outline, settings, *controller)
+                                 : GenerateProgram(outline, settings);
+        return run;
+    }
+    const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font);
+    run.problem = MaxDepthProblem(glyphs, strategy, settings.scale);
+    if (!run.problem.empty()) return run;
+    const ToolPaths laidOut = paths.LayOut(glyphs, strategy, settings.scale);
     const std::int64_t flip = OutlineFlip(outline, settings.scale);
-    return controller ? GeneratePathProgram(laidOut, settings, flip, *controller)
-                      : GeneratePathProgram(laidOut, settings, flip);
+    run.program = controller ? GeneratePathProgram(laidOut, settings, flip, *controller)
+                             : GeneratePathProgram(laidOut, settings, flip);
+    return run;
 }
 
 }  // namespace scrivafresa

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "generation/engraving_font.h"
@@ -49,12 +50,23 @@ class TextPaths {
     std::unique_ptr<State> state_;
 };
 
+// Why a V-carve maximum depth cannot be used for these glyphs, or empty: clearing the floor
+// of a glyph's widest part must take at most kMaxClearingPasses passes. Judged from each
+// glyph's bounds (no glyph's region is wider than its bounds), so nothing is computed.
+std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+                            int scale);
+
+struct EngravingRun {
+    EngravingProgram program;
+    std::string problem;  // when set, nothing was engraved; says why, for a message
+};
+
 // One run of any strategy: the outline program for Strategy::Outline, else the program of the
 // text's paths in the outline program's frame. With controller words, made ready for a
 // controller.
-EngravingProgram EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
-                             const EngravingFont& font, const ProgramSettings& settings,
-                             const StrategySettings& strategy,
-                             const std::optional<ControllerWords>& controller = std::nullopt);
+EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
+                         const EngravingFont& font, const ProgramSettings& settings,
+                         const StrategySettings& strategy,
+                         const std::optional<ControllerWords>& controller = std::nullopt);
 
 }  // namespace scrivafresa

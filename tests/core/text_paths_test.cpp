@@ -74,6 +74,26 @@ TEST(TextPathsTest, AGlyphWhollyBeyondTheLimitIsNotComputedButCounted) {
     EXPECT_EQ(GeneratePathProgram(laidOut, {1, 2, -1}, 0).leftOutPathCharacters, 2u);
 }
 
+// Clearing a floor under a very shallow cap would take passes without end: such a cap is
+// refused before anything is computed, with the smallest depth that would do.
+TEST(TextPathsTest, ACapTooShallowForTheLettersIsRefused) {
+    OutlineSource source(kDejaVuSans);
+    TextPaths paths;
+    const StrategySettings shallow{Strategy::VCarve, 90, 0.001};
+    const EngravingRun refused = EngraveText(source, paths, "Hi", Font(-48), {}, shallow);
+    EXPECT_NE(refused.problem.find("a maximum depth of 0.002 or more is needed"), std::string::npos)
+        << refused.problem;
+    EXPECT_EQ(refused.program.text, "");
+
+    const StrategySettings enough{Strategy::VCarve, 90, 0.002};
+    const EngravingRun run = EngraveText(source, paths, "Hi", Font(-48), {}, enough);
+    EXPECT_EQ(run.problem, "");
+    EXPECT_NE(run.program.text, "");
+    // Without a cap, or at a coarser scale, nothing is too shallow.
+    EXPECT_EQ(MaxDepthProblem(source.GetTextGlyphs("Hi", Font(-48)), shallow, 1), "");
+    EXPECT_EQ(MaxDepthProblem(source.GetTextGlyphs("Hi", Font(-48)), kCenterline, 100), "");
+}
+
 TEST(TextPathsTest, TheOutlineStrategyHasNoPaths) {
     OutlineSource source(kDejaVuSans);
     TextPaths paths;
