@@ -139,5 +139,32 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, VCarveShape,
                                     std::get<1>(info.param).name;
                          });
 
+// The cuts follow the medial axis in as few paths as it allows: one loop for an "O" (the spurs
+// of its flattened curves pruned), one path per pair of ends elsewhere (an "l" has four corners
+// and two junctions: three paths).
+struct ChainCase {
+    const char* name;
+    char32_t character;
+    std::size_t paths;
+    std::size_t closed;
+};
+
+class VCarveChains : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(VCarveChains, AsFewPathsAsTheAxisAllows) {
+    const ChainCase& glyph = GetParam();
+    const ToolPaths paths =
+        VCarvePaths(TraceGlyph(kDejaVuSans, 0, glyph.character, kEm), VCarveSettings{});
+    std::size_t closed = 0;
+    for (const ToolPath& path : paths) closed += path.closed;
+    EXPECT_EQ(paths.size(), glyph.paths);
+    EXPECT_EQ(closed, glyph.closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Glyphs, VCarveChains,
+                         ::testing::Values(ChainCase{"O", U'O', 1, 1}, ChainCase{"o", U'o', 1, 1},
+                                           ChainCase{"l", U'l', 3, 0}, ChainCase{"I", U'I', 3, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace scrivafresa::testing
