@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engraving_program.h"
+#include "generation/text_paths.h"
 #include "generation_run.h"
 #include "outline_source.h"
 #include "program_text.h"
@@ -68,7 +69,8 @@ BENCHMARK(BM_Cjk85UMing200)->Unit(benchmark::kMillisecond);
 void RunFirstTime(benchmark::State& state, const std::string& text, const char* fontFile) {
     for (auto _ : state) {
         OutlineSource source(fontFile);
-        benchmark::DoNotOptimize(RunGeneration(source, text, FontNamed("any", -200), 100, "2", "-1"));
+        benchmark::DoNotOptimize(
+            RunGeneration(source, text, FontNamed("any", -200), 100, "2", "-1"));
     }
 }
 
@@ -81,6 +83,74 @@ void BM_Cjk85FirstRun(benchmark::State& state) {
     RunFirstTime(state, CjkText(), "/usr/share/fonts/truetype/arphic/uming.ttc");
 }
 BENCHMARK(BM_Cjk85FirstRun)->Unit(benchmark::kMillisecond);
+
+// 85 distinct CJK characters, no glyph repeated; the first 10 alone are the short workload.
+const std::string kDistinctCjk =
+    "雕刻文字的一是不了人我在有他这中大来上国个到说们为子和你地出道也时年得就那要下以生会自着"
+    "去之过家学对可她里后小么心多天而能好都然没日于起还发成事只作当想看山水火木金土春夏";
+const std::string kTenCjk = kDistinctCjk.substr(0, 10 * 3);
+
+const char* kDejaVuSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kUmingFile = "/usr/share/fonts/truetype/arphic/uming.ttc";
+
+const StrategySettings kVCarve{Strategy::VCarve, 90, std::nullopt};
+const StrategySettings kCenterline{Strategy::Centerline, 90, std::nullopt};
+
+// A strategy's whole run as the command line makes it: a fresh source and a fresh path cache
+// each time, so every glyph is traced and its paths computed.
+void RunStrategyFirstTime(benchmark::State& state, const std::string& text, const char* fontFile,
+                          int height, const StrategySettings& strategy) {
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        OutlineSource source(fontFile);
+        TextPaths paths;
+        const EngravingProgram program =
+            EngraveText(source, paths, text, FontNamed("any", height), {}, strategy).program;
+        lines = program.lineCount;
+        benchmark::DoNotOptimize(program.text.data());
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
+// The window's case: the same source and cache kept from run to run.
+void RunStrategyWarm(benchmark::State& state, const std::string& text, const char* fontFile,
+                     int height, const StrategySettings& strategy) {
+    OutlineSource source(fontFile);
+    TextPaths paths;
+    const EngravingFont font = FontNamed("any", height);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            EngraveText(source, paths, text, font, {}, strategy).program.text.data());
+}
+
+BENCHMARK_CAPTURE(RunStrategyFirstTime, vcarve_hello_world_dejavu_48, "Hello, World!",
+                  kDejaVuSansFile, -48, kVCarve)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunStrategyFirstTime, vcarve_10_distinct_cjk_200, kTenCjk, kUmingFile, -200,
+                  kVCarve)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunStrategyFirstTime, vcarve_85_distinct_cjk_200, kDistinctCjk, kUmingFile, -200,
+                  kVCarve)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunStrategyFirstTime, centerline_hello_world_dejavu_48, "Hello, World!",
+                  kDejaVuSansFile, -48, kCenterline)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunStrategyFirstTime, centerline_10_distinct_cjk_200, kTenCjk, kUmingFile, -200,
+                  kCenterline)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunStrategyFirstTime, centerline_85_distinct_cjk_200, kDistinctCjk, kUmingFile,
+                  -200, kCenterline)
+    ->Unit(benchmark::kMillisecond);
+// Repeated text: the 85 characters of the four-character unit, each glyph computed once.
+BENCHMARK_CAPTURE(RunStrategyFirstTime, vcarve_85_repeated_cjk_200, CjkText(), kUmingFile, -200,
+                  kVCarve)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunStrategyWarm, vcarve_hello_world_dejavu_48, "Hello, World!", kDejaVuSansFile,
+                  -48, kVCarve)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RunStrategyWarm, vcarve_85_distinct_cjk_200, kDistinctCjk, kUmingFile, -200,
+                  kVCarve)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ProgramFormatting(benchmark::State& state) {
     constexpr int kLines = 100000;

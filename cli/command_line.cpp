@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engraving_program.h"
+#include "program_text.h"
 #include "utf8_text.h"
 
 namespace scrivafresa::cli {
@@ -64,11 +65,25 @@ std::optional<std::int64_t> ReadRate(std::string_view text) {
     return thousandths;
 }
 
+// A number of at most three decimals within [low, high], both in thousandths.
+std::optional<double> ReadDecimal(std::string_view text, std::int64_t low, std::int64_t high) {
+    const auto thousandths = ReadRate(text);
+    if (!thousandths || *thousandths < low || *thousandths > high) return std::nullopt;
+    return static_cast<double>(*thousandths) / 1000;
+}
+
 std::string Quoted(std::string_view text) {
     std::string quoted;
     quoted.reserve(text.size() + 2);
     quoted.append(1, '"').append(text).append(1, '"');
     return quoted;
+}
+
+// Thousandths as the shortest decimal text: 10000 -> "10", 1 -> "0.001".
+std::string DecimalText(std::int64_t thousandths) {
+    char room[32];
+    std::string text(room, WriteThousandths(room, thousandths));
+    return text;
 }
 
 std::string WholeNumberProblem(std::string_view option, std::string_view value, std::int64_t low,
@@ -103,11 +118,15 @@ enum class Option {
     Order,
     Stats,
     RapidRate,
-    ListFonts
+    ListFonts,
+    Strategy,
+    BitAngle,
+    MaxDepth
 };
 
-// What follows an option: nothing, any text, a whole number within [low, high], or a rate.
-enum class Takes { Nothing, Text, WholeNumber, Rate };
+// What follows an option: nothing, any text, a whole number within [low, high], a rate, or a
+// decimal number within [low, high] thousandths.
+enum class Takes { Nothing, Text, WholeNumber, Rate, Decimal };
 
 struct OptionName {
     std::string_view name;
@@ -143,6 +162,9 @@ constexpr OptionName kOptions[] = {
     {"--stats", Option::Stats, Takes::Nothing},
     {"--rapid-rate", Option::RapidRate, Takes::Rate},
     {"--list-fonts", Option::ListFonts, Takes::Nothing},
+    {"--strategy", Option::Strategy, Takes::Text},
+    {"--bit-angle", Option::BitAngle, Takes::Decimal, 10'000, 170'000},
+    {"--max-depth", Option::MaxDepth, Takes::Decimal, 1, kMaxRateThousandths},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -194,7 +216,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     std::optional<std::int64_t> height;
     bool onlyText = false;
     ControllerWords controller;
-    std::string_view needsFeed;  // an option that only makes sense with --feed
+    std::string_view needsFeed;    // an option that only makes sense with --feed
+    std::string_view needsVCarve;  // an option that only makes sense with --strategy vcarve
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -248,6 +271,15 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
                               Quoted(value));
             number = *read;
         }
+        double decimal = 0;
+        if (option->takes == Takes::Decimal) {
+            const auto read = ReadDecimal(value, option->low, option->high);
+            if (!read)
+                return Refuse(std::string(name) + " needs a number from " +
+                              DecimalText(option->low) + " to " + DecimalText(option->high) +
+                              " with at most three decimals, not " + Quoted(value));
+            decimal = *read;
+        }
 
         // clang-format off
         switch (option->option) {
@@ -283,6 +315,14 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
                 else return Refuse("--units takes mm or inch, not " + Quoted(value));
                 needsFeed = name;
                 break;
+            case Option::Strategy:
+                if (value == "outline") request.strategy.strategy = Strategy::Outline;
+                else if (value == "centerline") request.strategy.strategy = Strategy::Centerline;
+                else if (value == "vcarve") request.strategy.strategy = Strategy::VCarve;
+                else return Refuse("--strategy takes outline, centerline or vcarve, not " + Quoted(value));
+                break;
+            case Option::BitAngle: request.strategy.bitAngle = decimal; needsVCarve = name; break;
+            case Option::MaxDepth: request.strategy.maxDepth = decimal; needsVCarve = name; break;
         }
         // clang-format on
     }
@@ -292,6 +332,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     if (controller.feed > 0) request.controller = controller;
     if (request.statsOnly && request.outputFile)
         return Refuse("--stats writes no program: leave out -o");
+    if (!needsVCarve.empty() && request.strategy.strategy != Strategy::VCarve)
+        return Refuse(std::string(needsVCarve) + " needs --strategy vcarve");
     if (!text) return Refuse("missing TEXT to engrave (try --help)");
     // Text the shell handed over in another encoding would be engraved as replacement boxes.
     const std::optional<std::size_t> characters = CountCharacters(*text);
@@ -351,6 +393,18 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
                      along them, open strokes cut either way)
   --stats            print the cut and rapid lengths (and the time, with --feed) and the
                      extents, and write no program (not with -o)
+
+How the tool follows the letters (every strategy writes in the same frame, so switching
+never moves the engraving on the work):
+  --strategy S       outline (default): around each letter's outline at the --depth;
+                     centerline: along each letter's centre line at the --depth;
+                     vcarve: a V-bit along the centre line, as deep as the letter is wide,
+                     so its flanks cut the letter's true shape (--depth plays no part)
+  --bit-angle DEG    the V-bit's included angle, 10 to 170 (default 90); vcarve only
+  --max-depth D      the deepest V-carve cut, in program units (no cap by default); wider
+                     parts are cleared flat at D
+  A path that reaches 5000 pixels in x or y is left out whole; standard error counts the
+  characters that lost paths.
 
 An empty TEXT gives an empty program (with --feed: the header and the program end, no move).
 TEXT may not hold control characters. Put "--" before a TEXT that starts with "-".

@@ -7,6 +7,7 @@
 #include "engraving_font.h"
 #include "engraving_program.h"
 #include "generation/toolpath_order.h"
+#include "generation/text_paths.h"
 
 namespace scrivafresa::cli {
 
@@ -24,6 +25,7 @@ struct EngraveRequest {
     PathOrder order = PathOrder::AsIs;
     bool statsOnly = false;      // --stats: the job figures and the extents, no program
     std::int64_t rapidRate = 0;  // thousandths of program units per minute; 0: the units' default
+    StrategySettings strategy;
 };
 
 enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, RefuseUsage };

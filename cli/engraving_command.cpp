@@ -13,8 +13,8 @@
 #include "engraving_program.h"
 #include "generation/replaced_file.h"
 #include "generation/job_figures.h"
-#include "generation/toolpath_order.h"
 #include "generation/hershey_face.h"
+#include "generation/text_paths.h"
 #include "outline_source.h"
 #include "svg_picture.h"
 #include "utf8_text.h"
@@ -86,17 +86,16 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     settings.scale = request.scale;
     settings.travelHeight = request.travelHeight;
     settings.engravingDepth = request.engravingDepth;
-    const TracedText traced = source->TraceText(request.text, request.font);
-    if (traced.tooComplexBeyond > 0)
+    TextPaths paths;
+    const EngravingRun run = EngraveText(*source, paths, request.text, request.font, settings,
+                                         request.strategy, request.controller, request.order);
+    if (run.tooComplexBeyond > 0)
         return Say(kExitFailed, "the outline of " + Quoted(request.text) + " in " +
                                     Quoted(face.family.empty() ? face.file : face.family) +
                                     " is too complex (more than " +
-                                    std::to_string(traced.tooComplexBeyond) + " points)");
-    TextOutline outline = traced.outline;
-    if (request.order == PathOrder::Short) outline = OrderFiguresForShortRapids(outline);
-    const EngravingProgram program = request.controller
-                                         ? GenerateProgram(outline, settings, *request.controller)
-                                         : GenerateProgram(outline, settings);
+                                    std::to_string(run.tooComplexBeyond) + " points)");
+    if (!run.problem.empty()) return Say(kExitUsage, "--max-depth: " + run.problem);
+    const EngravingProgram& program = run.program;
 
     // Both files are written in full before either replaces what was there.
     std::optional<ReplacedFile> output, picture;
@@ -106,7 +105,10 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     }
     if (request.svgFile) {
         picture.emplace(*request.svgFile);
-        if (!picture->Write(DrawToolpathSvg(program))) return Say(kExitFailed, picture->Problem());
+        const double vBitAngle =
+            request.strategy.strategy == Strategy::VCarve ? request.strategy.bitAngle : 0;
+        if (!picture->Write(DrawToolpathSvg(program, vBitAngle)))
+            return Say(kExitFailed, picture->Problem());
     }
     if (output && !output->Commit()) return Say(kExitFailed, output->Problem());
     if (picture && !picture->Commit()) return Say(kExitFailed, picture->Problem());

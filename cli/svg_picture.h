@@ -8,7 +8,9 @@ namespace scrivafresa::cli {
 
 // The program's toolpath as an SVG document: travel moves blue, cuts red, Y up, one program
 // unit per SVG unit, from the program origin through every written point. Coordinates come
-// from the program's own lines, so the picture shows exactly what the machine will do.
-std::string DrawToolpathSvg(const EngravingProgram& program);
+// from the program's own lines, so the picture shows exactly what the machine will do. With a
+// V-bit's included angle (degrees, above 0), the cuts that carry a depth are also drawn as the
+// area the bit cuts at the surface: a width of 2 * depth * tan(angle / 2) around each cut.
+std::string DrawToolpathSvg(const EngravingProgram& program, double vBitAngle = 0);
 
 }  // namespace scrivafresa::cli

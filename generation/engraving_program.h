@@ -36,7 +36,9 @@ enum class StrokeKind { Travel, Cut };
 
 // One straight stroke of the preview, from where the previous one ended (the first from
 // (0, 0)) to (x, y) in preview pixels, y downward. It draws program line `line`, the move to
-// (programX, programY) in hundredths of a program unit, Y upward.
+// (programX, programY) in hundredths of a program unit, Y upward, where the tool's tip is
+// `depth` hundredths of a program unit below the surface (0 for a program cut at the engraving
+// depth, whose depth is a whole Z of its own).
 struct PreviewStroke {
     int x = 0;
     int y = 0;
@@ -45,6 +47,7 @@ struct PreviewStroke {
     std::size_t line = 0;
     std::int64_t programX = 0;
     std::int64_t programY = 0;
+    std::int64_t depth = 0;
     bool operator==(const PreviewStroke&) const = default;
 };
 
@@ -54,8 +57,9 @@ struct EngravingProgram {
     ExtentsBox box;
     std::string extents;  // "-x=%d -y=%d x=%d y=%d" in whole program units
     std::vector<PreviewStroke> strokes;
-    // Characters of the text that lost points to the point limit, wholly or in part; a front
-    // end says so, since the program then engraves less than was asked.
+    // Characters of the text that lost points to the point limit, wholly or in part (for paths:
+    // a path that reached it is left out whole); a front end says so, since the program then
+    // engraves less than was asked.
     std::size_t charactersLeftOut = 0;
 
     std::vector<std::string_view> Lines() const;

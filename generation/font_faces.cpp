@@ -179,14 +179,14 @@ bool FontFace::SetEmPixels(int emPixels) {
     return true;
 }
 
-bool FontFace::Trace(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
-                     std::size_t maxPoints, GlyphShape& shape) {
+bool FontFace::Flatten(unsigned glyph, int emPixels, const Synthesis& synthesis,
+                       ContourFlattener& flattener, long& advance) {
     if (!SetEmPixels(emPixels)) return false;
     if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
     FT_GlyphSlot slot = face_->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
 
-    FT_Pos advance = slot->advance.x;
+    advance = slot->advance.x;
     if (synthesis.embolden) {
         // The strength a renderer uses for a face that has no bold of its own.
         const FT_Pos strength = FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale) / 24;
@@ -197,15 +197,31 @@ bool FontFace::Trace(unsigned glyph, int emPixels, const Synthesis& synthesis, d
         FT_Matrix matrix{synthesis.xx, synthesis.xy, synthesis.yx, synthesis.yy};
         FT_Outline_Transform(&slot->outline, &matrix);
     }
+    // A flattener out of room stops the decomposition: that is not a failure to load.
+    return FT_Outline_Decompose(&slot->outline, &kOutlineFuncs, &flattener) == 0 ||
+           flattener.Overflowed();
+}
 
+bool FontFace::Trace(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
+                     std::size_t maxPoints, GlyphShape& shape) {
+    ContourFlattener flattener(tolerance, maxPoints);
+    long advance = 0;
+    if (!Flatten(glyph, emPixels, synthesis, flattener, advance)) return false;
     shape.points.clear();
     shape.advance = std::llround(advance / 64.0);
-    ContourFlattener flattener(tolerance, maxPoints);
-    const FT_Error decomposed = FT_Outline_Decompose(&slot->outline, &kOutlineFuncs, &flattener);
     shape.tooComplex = flattener.Overflowed();
-    if (shape.tooComplex) return true;
-    if (decomposed != 0) return false;
-    AppendFigures(flattener.Contours(), shape.points);
+    if (!shape.tooComplex) AppendFigures(flattener.Contours(), shape.points);
+    return true;
+}
+
+bool FontFace::TraceContours(unsigned glyph, int emPixels, const Synthesis& synthesis,
+                             double tolerance, std::size_t maxPoints,
+                             std::vector<std::vector<PlanePoint>>& contours) {
+    ContourFlattener flattener(tolerance, maxPoints);
+    long advance = 0;
+    if (!Flatten(glyph, emPixels, synthesis, flattener, advance) || flattener.Overflowed())
+        return false;
+    contours = flattener.Contours();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "curve_flattening.h"
 #include "text_outline.h"
 
 // FreeType's handles stay out of the headers that the rest of the system includes.
@@ -79,11 +80,19 @@ public:
     // flatten to more than `maxPoints` points gives none and is marked too complex.
     bool Trace(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
                std::size_t maxPoints, GlyphShape& shape);
+    // The same glyph's contours in sub-pixel precision, before any rounding to whole pixels,
+    // relative to its pen position on the baseline (y down); false when FreeType cannot load it
+    // or it would flatten to more than `maxPoints` points.
+    bool TraceContours(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
+                       std::size_t maxPoints, std::vector<std::vector<PlanePoint>>& contours);
 
 private:
     FontFace(FT_Face face, void* mapping, std::size_t mappedSize)
         : face_(face), mapping_(mapping), mappedSize_(mappedSize) {}
     bool SetEmPixels(int emPixels);
+    // Loads, synthesises and flattens one glyph; `advance` in 26.6 pixels.
+    bool Flatten(unsigned glyph, int emPixels, const Synthesis& synthesis,
+                 ContourFlattener& flattener, long& advance);
 
     FT_Face face_;
     void* mapping_;  // the font file's bytes, which the face reads until it is done

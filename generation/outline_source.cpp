@@ -1,6 +1,7 @@
 #include "outline_source.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <map>
 #include <optional>
@@ -93,9 +94,33 @@ struct GlyphKeyHash {
     }
 };
 
+using Contours = std::vector<std::vector<PlanePoint>>;
+
+// Every source numbers its glyph identities apart from every other source's.
+std::atomic<std::uint64_t> lastSourceNumber{0};
+
+std::shared_ptr<const Contours> BarContours(double left, double right, int top, int thickness) {
+    const double l = left, r = right, t = top, b = top + thickness;
+    return std::make_shared<const Contours>(Contours{{{l, t}, {r, t}, {r, b}, {l, b}}});
+}
+
 }  // namespace
 
+std::size_t GlyphIdentityHash::operator()(const GlyphIdentity& k) const {
+    std::size_t h = std::hash<const void*>()(k.face);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(static_cast<std::size_t>(k.source));
+    mix(k.glyph);
+    mix(static_cast<std::size_t>(k.emPixels));
+    mix((k.embolden ? 1u : 0u) | (k.slant ? 2u : 0u));
+    mix(static_cast<std::size_t>(k.xy));
+    return h;
+}
+
 struct OutlineSource::State {
+    const std::uint64_t number = ++lastSourceNumber;
+    std::unordered_map<GlyphIdentity, std::shared_ptr<const Contours>, GlyphIdentityHash> contours;
+
     std::optional<std::string> fontFile;
     FreeTypeLibrary library;
     std::unique_ptr<FontCatalogue> catalogue;
@@ -253,6 +278,8 @@ struct OutlineSource::State {
         char32_t character = 0;
         std::int64_t pen = 0;
         const GlyphShape* outline = nullptr;  // null: drawn by the stroke face
+        GlyphSource fallback;                 // the face of `outline`
+        unsigned glyph = 0;                   // and its glyph there
     };
 
     // Lays a text out in a stroke face. A character the face lacks comes from the faces
@@ -265,10 +292,12 @@ struct OutlineSource::State {
         pen = 0;
         for (std::size_t i = 0; i < text.size();) {
             const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
-            StrokeCharacter& placing = placed.emplace_back(StrokeCharacter{c, pen, nullptr});
+            StrokeCharacter& placing = placed.emplace_back(StrokeCharacter{c, pen, nullptr, {}, 0});
             if (!resolved.strokes->Has(c) && !fontFile) {
                 if (auto fallback = FallbackFor(resolved, font, c)) {
                     placing.outline = Shape(fallback->first, fallback->second, em);
+                    placing.fallback = fallback->first;
+                    placing.glyph = fallback->second;
                     pen += placing.outline->advance;
                     continue;
                 }
@@ -333,6 +362,65 @@ struct OutlineSource::State {
         return &glyphs.emplace(key, std::move(shape)).first->second;
     }
 };
+
+PlacedGlyphs OutlineSource::GetTextGlyphs(std::string_view text, const EngravingFont& font) {
+    PlacedGlyphs placed;
+    if (text.empty()) return placed;
+    ResolvedFont& resolved = state_->Resolve(font);
+    if (!resolved.primary.face && !resolved.strokes) return placed;
+
+    state_->MakeRoomForGlyphs();
+    if (state_->contours.size() >= kMaxCachedGlyphs) state_->contours.clear();
+    auto traced = [&](const GlyphSource& source, unsigned glyph, int em) {
+        const Synthesis& s = source.synthesis;
+        const GlyphIdentity identity{state_->number, source.face,       glyph, em, s.embolden,
+                                     s.slant,        s.slant ? s.xy : 0};
+        auto [it, added] = state_->contours.try_emplace(identity);
+        if (added) {
+            Contours contours;
+            if (!source.face->TraceContours(glyph, em, s, kFlatteningTolerance, kMaxGlyphPoints,
+                                            contours))
+                contours.clear();
+            it->second = std::make_shared<const Contours>(std::move(contours));
+        }
+        return std::pair{identity, it->second};
+    };
+
+    if (resolved.strokes) {
+        // The stroke face's own characters are strokes (GetTextStrokes); only the characters
+        // that an outline face draws in its place have regions, and the face draws its lines.
+        const int em = resolved.strokes->EmPixelsForHeight(font.Height);
+        const int baseline = resolved.strokes->Metrics(em).baseline;
+        std::int64_t pen = 0;
+        const auto characters = state_->LayOutStrokes(text, font, resolved, em, pen);
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            if (!characters[i].outline) continue;
+            const auto [identity, contours] =
+                traced(characters[i].fallback, characters[i].glyph, em);
+            placed.push_back({i, characters[i].pen, baseline, identity, contours});
+        }
+        return placed;
+    }
+
+    const int em = resolved.primary.face->EmPixelsForHeight(font.Height);
+    const CellMetrics metrics = resolved.primary.face->Metrics(em);
+    std::int64_t pen = 0;
+    std::size_t character = 0;
+    for (std::size_t i = 0; i < text.size(); ++character) {
+        const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
+        const auto [source, glyph] = state_->GlyphFor(resolved, font, c);
+        const auto [identity, contours] = traced(source, glyph, em);
+        placed.push_back({character, pen, metrics.baseline, identity, contours});
+        // The advance of the flattened glyph, so that both layouts are the same.
+        pen += state_->Shape(source, glyph, em)->advance;
+    }
+    auto bar = [&](int top, int thickness) {
+        placed.push_back({character, 0, 0, GlyphIdentity{}, BarContours(0, static_cast<double>(pen), top, thickness)});
+    };
+    if (pen > 0 && font.Style.underline) bar(metrics.underlineTop, metrics.underlineThickness);
+    if (pen > 0 && font.Style.strikeOut) bar(metrics.strikeOutTop, metrics.strikeOutThickness);
+    return placed;
+}
 
 OutlineSource::OutlineSource() : state_(std::make_unique<State>()) {}
 

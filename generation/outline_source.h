@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "engraving_font.h"
 #include "generation/toolpath.h"
+#include "generation/curve_flattening.h"
 #include "text_outline.h"
 
 namespace scrivafresa {
@@ -48,6 +50,36 @@ struct TextStrokes {
     std::vector<bool> drawnByStrokes;
 };
 
+// Which glyph, at which size and with which synthesis: two characters with the same identity
+// have the same contours. Identities from different outline sources never compare equal.
+struct GlyphIdentity {
+    std::uint64_t source = 0;  // 0: a bar of the text (underline, strike-out), not a glyph
+    const void* face = nullptr;
+    unsigned glyph = 0;
+    int emPixels = 0;
+    bool embolden = false;
+    bool slant = false;
+    long xy = 0;
+    bool operator==(const GlyphIdentity&) const = default;
+};
+
+struct GlyphIdentityHash {
+    std::size_t operator()(const GlyphIdentity& identity) const;
+};
+
+// One character of a text as the strategies that cut paths take it: its contours in sub-pixel
+// precision (pixels, y downward, relative to the pen position on the baseline; nonzero fill),
+// and where the outline of the same text puts it.
+struct PlacedGlyph {
+    std::size_t character = 0;  // which character of the text, counted from 0
+    std::int64_t pen = 0;       // x of the pen position, whole pixels as the outline lays it out
+    int baseline = 0;           // y of the baseline
+    GlyphIdentity identity;
+    std::shared_ptr<const std::vector<std::vector<PlanePoint>>> contours;  // never null
+};
+
+using PlacedGlyphs = std::vector<PlacedGlyph>;
+
 // Turns a line of text in an engraving font into its flattened outline (FreeType outlines,
 // fontconfig matching). It keeps the faces it opened and the glyphs it flattened, so keep one
 // source for the life of a front end: the same text and font give the same outline every time.
@@ -69,6 +101,13 @@ class OutlineSource {
 
     // The strokes of the text when the font is a stroke face; nothing for an outline face.
     TextStrokes GetTextStrokes(std::string_view text, const EngravingFont& font);
+
+    // The same text laid out the same way (fonts, fallback, pen positions, baseline), one
+    // entry per character and one per underline or strike-out bar (whose contours are in the
+    // text's frame, at pen 0 and baseline 0, and whose character is one past the last). In a
+    // stroke face only the characters that an outline face draws in its place.
+    // Contours are traced once per glyph and kept like the flattened glyphs.
+    PlacedGlyphs GetTextGlyphs(std::string_view text, const EngravingFont& font);
 
     ResolvedFace Resolve(const EngravingFont& font);
 

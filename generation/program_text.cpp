@@ -58,9 +58,13 @@ char* WriteThousandths(char* out, std::int64_t thousandths) {
     return out;
 }
 
-void ProgramText::Reserve(std::size_t lines) { text_.reserve(lines * 24); }
+void ProgramText::Reserve(std::size_t lines) {
+    text_.reserve(lines * 24);
+}
 
-char* ProgramText::Room() { return line_; }
+char* ProgramText::Room() {
+    return line_;
+}
 
 std::size_t ProgramText::Finish(char* end) {
     *end++ = '\r';
@@ -86,6 +90,19 @@ std::size_t ProgramText::Plunge(std::int32_t depth) {
 std::size_t ProgramText::Cut(std::int64_t x, std::int64_t y) {
     char* end = WriteMove(Room(), "G1 X", x, y);
     if (cutFeed_ != feedInForce_) end = Feed(end, cutFeed_);  // after the line's own space
+    return Finish(end);
+}
+
+std::size_t ProgramText::PlungeTo(std::int64_t z) {
+    char* end = WriteHundredths(WriteText(Room(), "G1 Z"), z);
+    if (plungeFeed_ != feedInForce_) end = Feed(WriteText(end, " "), plungeFeed_);
+    return Finish(end);
+}
+
+std::size_t ProgramText::Cut(std::int64_t x, std::int64_t y, std::int64_t z) {
+    char* end = WriteMove(Room(), "G1 X", x, y);
+    end = WriteText(WriteHundredths(WriteText(end, "Z"), z), " ");
+    if (cutFeed_ != feedInForce_) end = Feed(end, cutFeed_);
     return Finish(end);
 }
 

@@ -20,16 +20,20 @@ char* WriteThousandths(char* out, std::int64_t thousandths);
 // The program being written: its lines, each followed by CR LF, in one text so that a
 // front end can show or save it in one piece. Every writer returns the index of its line.
 class ProgramText {
-public:
+  public:
     void Reserve(std::size_t lines);
 
-    std::size_t Lift(std::int32_t travelHeight);                 // "G0 Z%d"
-    std::size_t Rapid(std::int64_t x, std::int64_t y);           // "G0 X%d.%02d Y%d.%02d "
-    std::size_t Plunge(std::int32_t depth);                      // "G1 Z%d"
-    std::size_t Cut(std::int64_t x, std::int64_t y);             // "G1 X%d.%02d Y%d.%02d "
+    std::size_t Lift(std::int32_t travelHeight);        // "G0 Z%d"
+    std::size_t Rapid(std::int64_t x, std::int64_t y);  // "G0 X%d.%02d Y%d.%02d "
+    std::size_t Plunge(std::int32_t depth);             // "G1 Z%d"
+    std::size_t Cut(std::int64_t x, std::int64_t y);    // "G1 X%d.%02d Y%d.%02d "
+
+    // Moves of a tool whose depth varies along its path, Z in hundredths like X and Y.
+    std::size_t PlungeTo(std::int64_t z);                             // "G1 Z-0.53"
+    std::size_t Cut(std::int64_t x, std::int64_t y, std::int64_t z);  // "G1 X.. Y.. Z-0.53 "
 
     // Words a controller needs around the moves above.
-    std::size_t Words(std::string_view words);             // a fixed line, such as "G90"
+    std::size_t Words(std::string_view words);                  // a fixed line, such as "G90"
     std::size_t SpindleClockwise(std::int64_t rpmThousandths);  // "M3 S" and the speed
 
     // From here on, plunges and cuts run at these feeds (in thousandths): a move carries an F
@@ -40,7 +44,7 @@ public:
     std::string TakeText() { return std::move(text_); }
     std::size_t LineCount() const { return lineCount_; }
 
-private:
+  private:
     std::size_t Finish(char* end);
     char* Room();
     char* Feed(char* end, std::int64_t feed);
@@ -50,8 +54,9 @@ private:
     std::int64_t plungeFeed_ = 0;  // 0: moves carry no feed
     std::int64_t cutFeed_ = 0;
     std::int64_t feedInForce_ = 0;
-    // Longest line: "G1 X" + coordinate + " Y" + coordinate + " F" + rate + CR LF.
-    char line_[96];
+    // Longest line: "G1 X" + coordinate + " Y" + coordinate + " Z" + coordinate + " F" + rate
+    // + CR LF.
+    char line_[128];
 };
 
 // Splits a program text into its lines, without their CR LF.

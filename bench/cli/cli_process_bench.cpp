@@ -100,4 +100,55 @@ BENCHMARK_CAPTURE(EngraveInAProcess, chinese_85_fallback_from_verdana,
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The strategies that cut paths, on distinct characters (no glyph repeated) and repeated text.
+const std::string kDistinctCjk =
+    "雕刻文字的一是不了人我在有他这中大来上国个到说们为子和你地出道也时年得就那要下以生会自着"
+    "去之过家学对可她里后小么心多天而能好都然没日于起还发成事只作当想看山水火木金土春夏";
+const std::string kTenCjk = kDistinctCjk.substr(0, 10 * 3);
+
+BENCHMARK_CAPTURE(EngraveInAProcess, outline_hello_world_font_file,
+                  {"--font-file", kDejaVuSans, "--height", "-48", "Hello, World!"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngraveInAProcess, outline_hello_world_font_name,
+                  {"--font", "DejaVu Sans", "--height", "-48", "Hello, World!"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngraveInAProcess, vcarve_hello_world_font_file,
+                  {"--strategy", "vcarve", "--font-file", kDejaVuSans, "--height", "-48",
+                   "Hello, World!"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngraveInAProcess, vcarve_hello_world_font_name,
+                  {"--strategy", "vcarve", "--font", "DejaVu Sans", "--height", "-48",
+                   "Hello, World!"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngraveInAProcess, vcarve_10_distinct_cjk,
+                  {"--strategy", "vcarve", "--font-file", kUming, "--height", "-200", kTenCjk})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngraveInAProcess, vcarve_85_distinct_cjk,
+                  {"--strategy", "vcarve", "--font-file", kUming, "--height", "-200", kDistinctCjk})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngraveInAProcess, vcarve_85_repeated_cjk,
+                  {"--strategy", "vcarve", "--font-file", kUming, "--height", "-200", kChinese})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngraveInAProcess, centerline_hello_world_font_file,
+                  {"--strategy", "centerline", "--font-file", kDejaVuSans, "--height", "-48",
+                   "Hello, World!"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngraveInAProcess, centerline_10_distinct_cjk,
+                  {"--strategy", "centerline", "--font-file", kUming, "--height", "-200", kTenCjk})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngraveInAProcess, centerline_85_distinct_cjk,
+                  {"--strategy", "centerline", "--font-file", kUming, "--height", "-200",
+                   kDistinctCjk})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

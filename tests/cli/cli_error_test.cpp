@@ -75,6 +75,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
+    StrategyUsage, Refusal,
+    ::testing::Values(
+        RefusalCase{"unknown_strategy", {"--strategy", "pocket", "x"}, 2, "--strategy takes"},
+        RefusalCase{"bit_angle_below_10",
+                    {"--strategy", "vcarve", "--bit-angle", "9.999", "x"},
+                    2,
+                    "--bit-angle needs a number from 10 to 170"},
+        RefusalCase{"bit_angle_above_170",
+                    {"--strategy", "vcarve", "--bit-angle=170.5", "x"},
+                    2,
+                    "--bit-angle"},
+        RefusalCase{"bit_angle_in_words",
+                    {"--strategy", "vcarve", "--bit-angle", "ninety", "x"},
+                    2,
+                    "\"ninety\""},
+        RefusalCase{"max_depth_zero",
+                    {"--strategy", "vcarve", "--max-depth", "0", "x"},
+                    2,
+                    "--max-depth needs a number from 0.001"},
+        RefusalCase{"max_depth_negative",
+                    {"--strategy", "vcarve", "--max-depth", "-1", "x"},
+                    2,
+                    "--max-depth"},
+        RefusalCase{"max_depth_too_shallow_for_the_letters",
+                    {"--strategy", "vcarve", "--height", "-20000", "--scale", "1", "--max-depth",
+                     "0.001", "O"},
+                    2,
+                    "--max-depth: a maximum depth of"},
+        RefusalCase{"bit_angle_without_vcarve",
+                    {"--bit-angle", "60", "x"},
+                    2,
+                    "--bit-angle needs --strategy vcarve"},
+        RefusalCase{"max_depth_for_centerline",
+                    {"--strategy", "centerline", "--max-depth", "1", "x"},
+                    2,
+                    "--max-depth needs --strategy vcarve"}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
     ControllerUsage, Refusal,
     ::testing::Values(
         RefusalCase{"plunge_feed_without_feed",

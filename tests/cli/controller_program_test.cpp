@@ -64,7 +64,8 @@ std::vector<FeedMove> CuttingMovesOf(std::string_view program, double plungeFeed
         if (y) at.y = *y;
         if (z) at.z = *z;
         if (line.starts_with("G1 ")) {
-            at.feed = z ? plungeFeed : cutFeed;
+            // A plunge moves Z alone; a V-carve cut moves Z along with X and Y.
+            at.feed = z && !x ? plungeFeed : cutFeed;
             moves.push_back(at);
         }
     }
@@ -164,8 +165,9 @@ struct ControllerCase {
     std::string name;
     std::vector<std::string> options;
     double plungeFeed, cutFeed;
-    std::string units;  // the interpreter's name for the unit word
-    double spindle;     // 0: the spindle must not start
+    std::string units;                       // the interpreter's name for the unit word
+    double spindle;                          // 0: the spindle must not start
+    std::vector<std::string> strategy = {};  // options of the bare program as well
 };
 
 void PrintTo(const ControllerCase& c, std::ostream* os) {
@@ -176,12 +178,14 @@ class ControllerReady : public Interpreter, public ::testing::WithParamInterface
 
 TEST_P(ControllerReady, RunsInTheInterpreterWithTheBareProgramsCuts) {
     const ControllerCase& c = GetParam();
-    const ProcessResult bare = Run(kEngraving);
+    std::vector<std::string> engraving = c.strategy;
+    engraving.insert(engraving.end(), kEngraving.begin(), kEngraving.end());
+    const ProcessResult bare = Run(engraving);
     ASSERT_EQ(bare.status, 0) << bare.err;
     const std::string barePicture = ReadFile(folder_ / "path.svg");
 
     std::vector<std::string> arguments = c.options;
-    arguments.insert(arguments.end(), kEngraving.begin(), kEngraving.end());
+    arguments.insert(arguments.end(), engraving.begin(), engraving.end());
     const ProcessResult ready = Run(arguments);
     ASSERT_EQ(ready.status, 0) << ready.err;
     // The job figures come first; the extents stay the last line, as without --feed.
@@ -232,8 +236,12 @@ INSTANTIATE_TEST_SUITE_P(
                        0},
         ControllerCase{
             "millimetres", {"--units", "mm", "--feed", "0.005"}, 0.005, 0.005, "CANON_UNITS_MM", 0},
-        ControllerCase{
-            "inches", {"--feed", "12.05", "--units", "inch"}, 12.05, 12.05, "CANON_UNITS_INCHES", 0},
+        ControllerCase{"inches",
+                       {"--feed", "12.05", "--units", "inch"},
+                       12.05,
+                       12.05,
+                       "CANON_UNITS_INCHES",
+                       0},
         ControllerCase{
             "spindle", {"--feed", "800", "--spindle", "10000"}, 800, 800, "CANON_UNITS_MM", 10000},
         ControllerCase{
@@ -242,7 +250,28 @@ INSTANTIATE_TEST_SUITE_P(
             120,
             800,
             "CANON_UNITS_INCHES",
-            12000.5}),
+            12000.5},
+        ControllerCase{"centerline",
+                       {"--feed", "300", "--plunge-feed", "100"},
+                       100,
+                       300,
+                       "CANON_UNITS_MM",
+                       0,
+                       {"--strategy", "centerline"}},
+        ControllerCase{"vcarve",
+                       {"--feed", "300", "--plunge-feed", "100", "--spindle", "12000"},
+                       100,
+                       300,
+                       "CANON_UNITS_MM",
+                       12000,
+                       {"--strategy", "vcarve", "--bit-angle", "60"}},
+        ControllerCase{"vcarve_flat_floor_in_inches",
+                       {"--feed", "12.05", "--units", "inch"},
+                       12.05,
+                       12.05,
+                       "CANON_UNITS_INCHES",
+                       0,
+                       {"--strategy", "vcarve", "--max-depth", "0.5"}}),
     [](const auto& info) { return info.param.name; });
 
 // A straight move of the interpreter's canonical output, from where the last one ended.

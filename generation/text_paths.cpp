@@ -1,0 +1,241 @@
+#include "generation/text_paths.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <numbers>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "generation/medial_axis.h"
+#include "generation/program_text.h"
+#include "generation/toolpath_program.h"
+
+namespace scrivafresa {
+namespace {
+
+// Glyph paths kept before the cache starts afresh.
+constexpr std::size_t kMaxCachedGlyphs = 20000;
+
+struct PathKey {
+    GlyphIdentity glyph;
+    Strategy strategy = Strategy::Outline;
+    double bitAngle = 0;
+    double maxDepth = 0;  // pixels; 0: no cap
+    bool operator==(const PathKey&) const = default;
+};
+
+struct PathKeyHash {
+    std::size_t operator()(const PathKey& k) const {
+        std::size_t h = GlyphIdentityHash()(k.glyph);
+        auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+        mix(static_cast<std::size_t>(k.strategy));
+        mix(std::hash<double>()(k.bitAngle));
+        mix(std::hash<double>()(k.maxDepth));
+        return h;
+    }
+};
+
+struct Bounds {
+    double left = std::numeric_limits<double>::infinity();
+    double top = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
+    double bottom = -std::numeric_limits<double>::infinity();
+    bool Empty() const { return !(left <= right); }
+};
+
+Bounds BoundsOf(const GlyphContours& contours) {
+    Bounds b;
+    for (const auto& contour : contours)
+        for (const PlanePoint& p : contour) {
+            b.left = std::min(b.left, p.x);
+            b.top = std::min(b.top, p.y);
+            b.right = std::max(b.right, p.x);
+            b.bottom = std::max(b.bottom, p.y);
+        }
+    return b;
+}
+
+// True when no point of the glyph's region lies short of the limit: every path inside it
+// would be left out. A glyph with no points (a space) has nothing to leave out.
+bool LiesBeyondLimit(const PlacedGlyph& glyph) {
+    const Bounds b = BoundsOf(*glyph.contours);
+    return !b.Empty() &&
+           (b.left + glyph.pen >= kPointLimit || b.top + glyph.baseline >= kPointLimit);
+}
+
+ToolPaths GlyphPaths(const GlyphContours& contours, const PathKey& key) {
+    if (key.strategy == Strategy::Centerline) return CenterlinePaths(contours, {});
+    VCarveSettings settings;
+    settings.bitAngle = key.bitAngle;
+    if (key.maxDepth > 0) settings.maxDepth = key.maxDepth;
+    return VCarvePaths(contours, settings);
+}
+
+}  // namespace
+
+struct TextPaths::State {
+    unsigned threads = 1;
+    std::unordered_map<PathKey, ToolPaths, PathKeyHash> cache;
+};
+
+TextPaths::TextPaths(unsigned threads) : state_(std::make_unique<State>()) {
+    state_->threads = threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+TextPaths::~TextPaths() = default;
+
+ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+                            int scale) {
+    ToolPaths laidOut;
+    if (strategy.strategy == Strategy::Outline) return laidOut;
+    auto& cache = state_->cache;
+    if (cache.size() >= kMaxCachedGlyphs) cache.clear();
+
+    auto keyOf = [&](const PlacedGlyph& glyph) {
+        PathKey key{glyph.identity, strategy.strategy};
+        if (strategy.strategy == Strategy::VCarve) {
+            key.bitAngle = strategy.bitAngle;
+            if (strategy.maxDepth) key.maxDepth = *strategy.maxDepth * 100 / scale;
+        }
+        return key;
+    };
+
+    // The glyphs to compute: each distinct one once, none that could not be written. Bars
+    // are not glyphs: each is computed where it is and not kept.
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    struct Job {
+        PathKey key;
+        const GlyphContours* contours = nullptr;
+        bool kept = true;
+    };
+    std::vector<Job> jobs;
+    std::vector<std::size_t> jobOf(glyphs.size(), kNone);
+    std::unordered_map<PathKey, std::size_t, PathKeyHash> pending;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const PlacedGlyph& glyph = glyphs[i];
+        if (LiesBeyondLimit(glyph)) continue;
+        const PathKey key = keyOf(glyph);
+        const bool kept = glyph.identity.source != 0;
+        if (kept && cache.contains(key)) continue;
+        if (auto it = pending.find(key); kept && it != pending.end()) {
+            jobOf[i] = it->second;
+            continue;
+        }
+        jobOf[i] = jobs.size();
+        if (kept) pending.emplace(key, jobs.size());
+        jobs.push_back({key, glyph.contours.get(), kept});
+    }
+
+    // Each thread takes the next glyph; results land in the glyph's own slot, so the order
+    // of the output never depends on the threads.
+    std::vector<ToolPaths> results(jobs.size());
+    std::vector<std::exception_ptr> failures(jobs.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t j; (j = next++) < jobs.size();) {
+            try {
+                results[j] = GlyphPaths(*jobs[j].contours, jobs[j].key);
+            } catch (...) {
+                failures[j] = std::current_exception();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < std::min<std::size_t>(state_->threads, jobs.size()); ++t)
+            helpers.emplace_back(work);
+        work();
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const PlacedGlyph& glyph = glyphs[i];
+        if (LiesBeyondLimit(glyph)) {
+            // Stands for every path of the glyph, none of which could be written.
+            const double beyond = kPointLimit;
+            laidOut.push_back(
+                {{{beyond, beyond}}, false, PathDepth::Engraving, 0, glyph.character});
+            continue;
+        }
+        const ToolPaths& paths = jobOf[i] != kNone ? results[jobOf[i]] : cache.at(keyOf(glyph));
+        for (const ToolPath& path : paths) {
+            ToolPath& placed = laidOut.emplace_back(path);
+            placed.character = glyph.character;
+            for (PathPoint& p : placed.points) {
+                p.x += glyph.pen;
+                p.y += glyph.baseline;
+            }
+        }
+    }
+    for (std::size_t j = 0; j < jobs.size(); ++j)
+        if (jobs[j].kept) cache.emplace(jobs[j].key, std::move(results[j]));
+    return laidOut;
+}
+
+std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+                            int scale) {
+    if (strategy.strategy != Strategy::VCarve || !strategy.maxDepth || scale <= 0) return {};
+    // The widest disc inside a glyph fits inside its bounds.
+    double widest = 0;
+    for (const PlacedGlyph& glyph : glyphs) {
+        if (LiesBeyondLimit(glyph)) continue;
+        const Bounds b = BoundsOf(*glyph.contours);
+        if (!b.Empty()) widest = std::max(widest, std::min(b.right - b.left, b.bottom - b.top) / 2);
+    }
+    const double spread = std::tan(strategy.bitAngle / 2 * std::numbers::pi / 180);
+    const double capPixels = *strategy.maxDepth * 100 / scale;
+    if (widest <= kMaxClearingPasses * capPixels * spread) return {};
+    const double needed = widest / (kMaxClearingPasses * spread) * scale / 100;
+    char room[32];
+    const auto thousandths = static_cast<std::int64_t>(std::ceil(needed * 1000));
+    return "a maximum depth of " + std::string(room, WriteThousandths(room, thousandths)) +
+           " or more is needed for these letters: a shallower floor takes more than " +
+           std::to_string(kMaxClearingPasses) + " passes to clear";
+}
+
+EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
+                         const EngravingFont& font, const ProgramSettings& settings,
+                         const StrategySettings& strategy,
+                         const std::optional<ControllerWords>& controller, PathOrder order) {
+    EngravingRun run;
+    TracedText traced = source.TraceText(text, font);
+    if (traced.tooComplexBeyond > 0) {
+        run.tooComplexBeyond = traced.tooComplexBeyond;
+        return run;
+    }
+    if (strategy.strategy == Strategy::Outline) {
+        if (order == PathOrder::Short) traced.outline = OrderFiguresForShortRapids(traced.outline);
+        run.program = controller ? GenerateProgram(traced.outline, settings, *controller)
+                                 : GenerateProgram(traced.outline, settings);
+        return run;
+    }
+    const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font);
+    run.problem = MaxDepthProblem(glyphs, strategy, settings.scale);
+    if (!run.problem.empty()) return run;
+    ToolPaths laidOut = paths.LayOut(glyphs, strategy, settings.scale);
+    // A stroke face's strokes are already single lines: cut as they are, in the text's order.
+    ToolPaths strokes = source.GetTextStrokes(text, font).paths;
+    if (!strokes.empty()) {
+        laidOut.insert(laidOut.end(), std::make_move_iterator(strokes.begin()),
+                       std::make_move_iterator(strokes.end()));
+        std::stable_sort(laidOut.begin(), laidOut.end(), [](const ToolPath& a, const ToolPath& b) {
+            return a.character < b.character;
+        });
+    }
+    const std::int64_t flip = OutlineFlip(traced.outline, settings.scale);
+    if (order == PathOrder::Short && settings.scale > 0) {
+        // X0 Y0 of the program, in the outline's pixels.
+        const PathPoint origin{0, static_cast<double>(flip) / settings.scale, 0};
+        laidOut = OrderToolPathsForShortRapids(laidOut, origin);
+    }
+    run.program = controller ? GeneratePathProgram(laidOut, settings, flip, *controller)
+                             : GeneratePathProgram(laidOut, settings, flip);
+    return run;
+}
+
+}  // namespace scrivafresa

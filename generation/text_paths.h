@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "generation/engraving_font.h"
+#include "generation/engraving_program.h"
+#include "generation/outline_source.h"
+#include "generation/toolpath.h"
+#include "generation/toolpath_order.h"
+
+namespace scrivafresa {
+
+// How the tool follows the letters: around their outline (the default program), along their
+// centre lines at the engraving depth, or with a V-bit down their medial axis.
+enum class Strategy { Outline, Centerline, VCarve };
+
+struct StrategySettings {
+    Strategy strategy = Strategy::Outline;
+    double bitAngle = 90;            // the V-bit's included angle in degrees, 10 to 170
+    std::optional<double> maxDepth;  // V-carve's deepest cut in program units; no cap if empty
+    bool operator==(const StrategySettings&) const = default;
+};
+
+inline constexpr double kMinBitAngle = 10;
+inline constexpr double kMaxBitAngle = 170;
+
+// Lays out the paths of a text's glyphs. Each distinct glyph's paths are computed once, on as
+// many threads as the machine has cores, and kept for later runs: keep one layout beside the
+// outline source whose glyphs it is given.
+class TextPaths {
+  public:
+    // `threads` 0: one per core.
+    explicit TextPaths(unsigned threads = 0);
+    ~TextPaths();
+    TextPaths(const TextPaths&) = delete;
+    TextPaths& operator=(const TextPaths&) = delete;
+
+    // Every glyph's paths in the text's frame, glyph after glyph in the text's order whatever
+    // the number of threads, each carrying its character. A glyph lying wholly at or beyond
+    // the point limit is not computed: a one-point path beyond the limit stands for it, so the
+    // program leaves it out and counts its character. `scale` turns the maximum depth into
+    // pixels. Strategy::Outline has no paths.
+    ToolPaths LayOut(const PlacedGlyphs& glyphs, const StrategySettings& strategy, int scale);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Why a V-carve maximum depth cannot be used for these glyphs, or empty: clearing the floor
+// of a glyph's widest part must take at most kMaxClearingPasses passes. Judged from each
+// glyph's bounds (no glyph's region is wider than its bounds), so nothing is computed.
+std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+                            int scale);
+
+struct EngravingRun {
+    EngravingProgram program;
+    std::string problem;  // when set, nothing was engraved; says why, for a message
+    // Nonzero when the text's outline would take more points than this: nothing was engraved.
+    std::size_t tooComplexBeyond = 0;
+};
+
+// One run of any strategy: the outline program for Strategy::Outline, else the program of the
+// text's paths (a stroke face's strokes as they are, every other glyph's from its region) in
+// the outline program's frame. With controller words, made ready for a controller. The short
+// order reorders whole figures or paths, never what lies inside one.
+EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
+                         const EngravingFont& font, const ProgramSettings& settings,
+                         const StrategySettings& strategy,
+                         const std::optional<ControllerWords>& controller = std::nullopt,
+                         PathOrder order = PathOrder::AsIs);
+
+}  // namespace scrivafresa

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "generation/engraving_program.h"
+#include "generation/text_outline.h"
+#include "generation/toolpath.h"
+
+namespace scrivafresa {
+
+// The scaled y (hundredths, y downward) that the outline program of this outline turns into
+// Y 0: the lowest written point of the whole-pixel outline, never above the origin. Paths
+// written against it land where the outline program would put the same text.
+std::int64_t OutlineFlip(const TextOutline& outline, int scale);
+
+// Cuts every path in the outline program's frame: X is the pixel x times the scale, rounded to
+// the nearest hundredth, and Y is `flip` minus the scaled y. Each path: lift, rapid move to its
+// first point, plunge, a cut to each further point and, for a closed path, back to its first.
+// A path cut at the engraving depth plunges to that whole Z; a path of varying depth plunges
+// to its first depth and cuts with a Z on every move, in hundredths like X and Y (depths are
+// pixels times the scale). A path with any point at or beyond the point limit is left out
+// whole, and its character counted in `charactersLeftOut`.
+EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
+                                     std::int64_t flip);
+
+// The same paths made ready for a controller, with the header, feeds and end of the outline
+// program's controller-ready form.
+EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
+                                     std::int64_t flip, const ControllerWords& controller);
+
+}  // namespace scrivafresa

@@ -1,0 +1,144 @@
+#include "generation/text_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "generation/medial_axis.h"
+#include "generation/toolpath_program.h"
+
+namespace scrivafresa {
+namespace {
+
+const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+EngravingFont Font(int height) {
+    EngravingFont font;
+    font.Name = "any";
+    font.Height = height;
+    return font;
+}
+
+const StrategySettings kVCarve{Strategy::VCarve, 60, 0.8};
+const StrategySettings kCenterline{Strategy::Centerline, 90, std::nullopt};
+
+// Any number of threads lays out the same paths in the same order, fresh or from the cache,
+// and each glyph's paths are its own, computed alone, moved to its pen position.
+TEST(TextPathsTest, EachGlyphsPathsMovedToItsPlaceInTheTextsOrder) {
+    OutlineSource source(kDejaVuSans);
+    const PlacedGlyphs glyphs = source.GetTextGlyphs("oHo Ho", Font(-48));
+    for (const StrategySettings& strategy : {kVCarve, kCenterline}) {
+        TextPaths one(1), many(4);
+        const ToolPaths laidOut = one.LayOut(glyphs, strategy, 100);
+        EXPECT_EQ(many.LayOut(glyphs, strategy, 100), laidOut);
+        EXPECT_EQ(many.LayOut(glyphs, strategy, 100), laidOut);
+
+        ToolPaths expected;
+        for (const PlacedGlyph& glyph : glyphs) {
+            VCarveSettings vcarve;
+            vcarve.bitAngle = 60;
+            vcarve.maxDepth = 0.8;  // at scale 100, program units are pixels
+            ToolPaths paths = strategy.strategy == Strategy::VCarve
+                                  ? VCarvePaths(*glyph.contours, vcarve)
+                                  : CenterlinePaths(*glyph.contours, {});
+            for (ToolPath& path : paths) {
+                path.character = glyph.character;
+                for (PathPoint& p : path.points) p.x += glyph.pen, p.y += glyph.baseline;
+                expected.push_back(path);
+            }
+        }
+        EXPECT_EQ(laidOut, expected);
+    }
+}
+
+TEST(TextPathsTest, TheMaximumDepthIsInProgramUnits) {
+    OutlineSource source(kDejaVuSans);
+    const PlacedGlyphs glyphs = source.GetTextGlyphs("H", Font(-48));
+    TextPaths paths;
+    // Half the scale, half the pixels per program unit: the same cap in pixels.
+    const StrategySettings half{Strategy::VCarve, 60, 0.4};
+    EXPECT_EQ(paths.LayOut(glyphs, half, 50), paths.LayOut(glyphs, kVCarve, 100));
+    EXPECT_NE(paths.LayOut(glyphs, half, 100), paths.LayOut(glyphs, kVCarve, 100));
+}
+
+// At em 3000 the second "W" crosses 5000 pixels and the third starts beyond: the third is
+// not computed but stands as one point at the limit, so the program counts it.
+TEST(TextPathsTest, AGlyphWhollyBeyondTheLimitIsNotComputedButCounted) {
+    OutlineSource source(kDejaVuSans);
+    const PlacedGlyphs glyphs = source.GetTextGlyphs("WWW", Font(-3000));
+    ASSERT_GT(glyphs[2].pen, kPointLimit);
+    TextPaths paths;
+    const ToolPaths laidOut = paths.LayOut(glyphs, kCenterline, 100);
+    ASSERT_FALSE(laidOut.empty());
+    EXPECT_EQ(laidOut.back(), (ToolPath{{{5000, 5000}}, false, PathDepth::Engraving, 0, 2}));
+    EXPECT_EQ(GeneratePathProgram(laidOut, {1, 2, -1}, 0).charactersLeftOut, 2u);
+}
+
+// Clearing a floor under a very shallow cap would take passes without end: such a cap is
+// refused before anything is computed, with the smallest depth that would do.
+TEST(TextPathsTest, ACapTooShallowForTheLettersIsRefused) {
+    OutlineSource source(kDejaVuSans);
+    TextPaths paths;
+    const StrategySettings shallow{Strategy::VCarve, 90, 0.001};
+    const EngravingRun refused = EngraveText(source, paths, "Hi", Font(-48), {}, shallow);
+    EXPECT_NE(refused.problem.find("a maximum depth of 0.002 or more is needed"), std::string::npos)
+        << refused.problem;
+    EXPECT_EQ(refused.program.text, "");
+
+    const StrategySettings enough{Strategy::VCarve, 90, 0.002};
+    const EngravingRun run = EngraveText(source, paths, "Hi", Font(-48), {}, enough);
+    EXPECT_EQ(run.problem, "");
+    EXPECT_NE(run.program.text, "");
+    // Without a cap, or at a coarser scale, nothing is too shallow.
+    EXPECT_EQ(MaxDepthProblem(source.GetTextGlyphs("Hi", Font(-48)), shallow, 1), "");
+    EXPECT_EQ(MaxDepthProblem(source.GetTextGlyphs("Hi", Font(-48)), kCenterline, 100), "");
+}
+
+TEST(TextPathsTest, TheOutlineStrategyHasNoPaths) {
+    OutlineSource source(kDejaVuSans);
+    TextPaths paths;
+    EXPECT_TRUE(paths.LayOut(source.GetTextGlyphs("H", Font(-48)), {}, 100).empty());
+}
+
+// In a stroke face the strokes are the single lines: every strategy cuts them as they are, at
+// the engraving depth, and only a character an outline face draws in its place (é, which the
+// stroke face lacks) has a region of its own.
+TEST(TextPathsTest, AStrokeFacesStrokesAreCutAsTheyAreByEveryStrategy) {
+    EngravingFont font = Font(-64);
+    font.Name = "Hershey Roman Simplex";
+    OutlineSource source;
+    const TextStrokes strokes = source.GetTextStrokes("Hi\xC3\xA9", font);
+    ASSERT_EQ(strokes.drawnByStrokes, (std::vector<bool>{true, true, false}));
+    const PlacedGlyphs glyphs = source.GetTextGlyphs("Hi\xC3\xA9", font);
+    ASSERT_EQ(glyphs.size(), 1u);
+    EXPECT_EQ(glyphs[0].character, 2u);
+
+    TextPaths paths;
+    for (const StrategySettings& strategy : {kVCarve, kCenterline}) {
+        const EngravingRun run = EngraveText(source, paths, "Hi\xC3\xA9", font, {}, strategy);
+        ASSERT_EQ(run.problem, "");
+        ToolPaths expected = strokes.paths;
+        const ToolPaths regions = paths.LayOut(glyphs, strategy, 100);
+        ASSERT_FALSE(regions.empty());
+        expected.insert(expected.end(), regions.begin(), regions.end());
+        EXPECT_EQ(run.program.text,
+                  GeneratePathProgram(expected, {},
+                                      OutlineFlip(source.GetTextOutline("Hi\xC3\xA9", font), 100))
+                      .text);
+    }
+}
+
+// The short order moves whole paths: the program holds the same cuts, only fewer rapids.
+TEST(TextPathsTest, TheShortOrderKeepsEveryPath) {
+    OutlineSource source(kDejaVuSans);
+    TextPaths paths;
+    const EngravingRun asIs = EngraveText(source, paths, "oHo Ho", Font(-48), {}, kVCarve);
+    const EngravingRun reordered = EngraveText(source, paths, "oHo Ho", Font(-48), {}, kVCarve,
+                                               std::nullopt, PathOrder::Short);
+    EXPECT_NE(reordered.program.text, asIs.program.text);
+    EXPECT_EQ(reordered.program.lineCount, asIs.program.lineCount);
+    EXPECT_EQ(reordered.program.extents, asIs.program.extents);
+}
+
+}  // namespace
+}  // namespace scrivafresa

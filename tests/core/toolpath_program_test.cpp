@@ -1,0 +1,154 @@
+#include "generation/toolpath_program.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "generation/engraving_font.h"
+
+namespace scrivafresa {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr std::uint8_t kClose = PT_LINETO | PT_CLOSEFIGURE;
+
+std::vector<std::string> LinesOf(const EngravingProgram& program) {
+    std::vector<std::string> lines;
+    for (std::string_view line : program.Lines()) lines.emplace_back(line);
+    return lines;
+}
+
+ToolPath Centerline(std::vector<PathPoint> points, bool closed = false, std::size_t character = 0) {
+    return ToolPath{std::move(points), closed, PathDepth::Engraving, 0, character};
+}
+
+ToolPath VCarve(std::vector<PathPoint> points, bool closed = false, std::size_t character = 0) {
+    return ToolPath{std::move(points), closed, PathDepth::Varying, 0, character};
+}
+
+TEST(PathProgramTest, ACenterlinePathCutsAtTheEngravingDepthAndAClosedOneReturnsToItsStart) {
+    const ToolPaths paths = {Centerline({{1.234, 2}, {1.236, 3.5}}),
+                             Centerline({{10, 10}, {20, 10}, {20, 0}}, true)};
+    const EngravingProgram program = GeneratePathProgram(paths, {100, 3, -2}, 1000);
+    EXPECT_THAT(LinesOf(program),
+                ElementsAre("G0 Z3", "G0 X1.23 Y8.00 ", "G1 Z-2", "G1 X1.24 Y6.50 ",  //
+                            "G0 Z3", "G0 X10.00 Y0.00 ", "G1 Z-2", "G1 X20.00 Y0.00 ",
+                            "G1 X20.00 Y10.00 ", "G1 X10.00 Y0.00 "));
+    EXPECT_EQ(program.extents, "-x=0 -y=0 x=20 y=10");
+    EXPECT_EQ(program.charactersLeftOut, 0u);
+}
+
+TEST(PathProgramTest, AVCarvePathPlungesToItsFirstDepthAndCutsWithAZOnEveryMove) {
+    // Scale 150: a pixel is 1.5 program units, depths as well as X and Y.
+    const ToolPaths paths = {VCarve({{2, 4, 0.352}, {3, 4, 1}, {3, 4, 1}, {3, 4, 0}}, true)};
+    const EngravingProgram program = GeneratePathProgram(paths, {150, 2, -1}, 600);
+    EXPECT_THAT(LinesOf(program),
+                ElementsAre("G0 Z2", "G0 X3.00 Y0.00 ", "G1 Z-0.53", "G1 X4.50 Y0.00 Z-1.50 ",
+                            "G1 X4.50 Y0.00 Z0.00 ", "G1 X3.00 Y0.00 Z-0.53 "));
+    EXPECT_TRUE(program.text.ends_with("G1 X3.00 Y0.00 Z-0.53 \r\n"));
+    // Each stroke carries the depth it cuts at, in hundredths.
+    ASSERT_EQ(program.strokes.size(), 4u);
+    EXPECT_EQ(program.strokes[0],
+              (PreviewStroke{3, 6, kColorBlue, StrokeKind::Travel, 1, 300, 0, 53}));
+    EXPECT_EQ(program.strokes[1],
+              (PreviewStroke{4, 6, kColorRed, StrokeKind::Cut, 3, 450, 0, 150}));
+    EXPECT_EQ(program.strokes[3].depth, 53);
+}
+
+TEST(PathProgramTest, ControllerWordsFramePathsAsTheyFrameTheOutline) {
+    const ToolPaths paths = {VCarve({{0, 0, 0.5}, {1, 0, 0.25}})};
+    ControllerWords controller;
+    controller.feed = 300000;
+    controller.plungeFeed = 90000;
+    controller.spindleSpeed = 9000000;
+    const EngravingProgram program = GeneratePathProgram(paths, {100, 2, -1}, 0, controller);
+    EXPECT_THAT(LinesOf(program),
+                ElementsAre("G90", "G94", "G21", "M3 S9000", "G0 Z2", "G0 X0.00 Y0.00 ",
+                            "G1 Z-0.50 F90", "G1 X1.00 Y0.00 Z-0.25 F300", "G0 Z2", "M5", "M2"));
+}
+
+TEST(PathProgramTest, NoPathsWriteNothing) {
+    const EngravingProgram program = GeneratePathProgram({}, {}, 4000);
+    EXPECT_EQ(program.text, "");
+    EXPECT_EQ(program.extents, "-x=0 -y=0 x=0 y=0");
+    EXPECT_TRUE(program.strokes.empty());
+}
+
+// A path that follows the square's outline lands exactly on the outline program's moves, and
+// a path that never reaches the square's lowest side still uses the square's flip.
+TEST(PathProgramTest, PathsAreWrittenInTheOutlineProgramsFrame) {
+    const TextOutline square = {
+        {10, 20, PT_MOVETO}, {30, 20, PT_LINETO}, {30, 40, PT_LINETO}, {10, 40, kClose}};
+    for (int scale : {1, 37, 100, 500}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        const ProgramSettings settings{scale, 2, -1};
+        const EngravingProgram outline = GenerateProgram(square, settings);
+        const std::int64_t flip = OutlineFlip(square, scale);
+        const EngravingProgram along = GeneratePathProgram(
+            {Centerline({{10, 20}, {30, 20}, {30, 40}, {10, 40}}, true)}, settings, flip);
+        EXPECT_EQ(along.text, outline.text);
+        EXPECT_EQ(along.extents, outline.extents);
+
+        const EngravingProgram inside =
+            GeneratePathProgram({Centerline({{20, 20}, {20, 30}})}, settings, flip);
+        EXPECT_EQ(inside.strokes.front().programY, 20 * scale);
+        EXPECT_EQ(inside.strokes.back().programY, 10 * scale);
+    }
+}
+
+TEST(PathProgramTest, TheFlipIsTheLowestWrittenOutlinePointAndNeverAboveTheOrigin) {
+    EXPECT_EQ(OutlineFlip({{1, 7, PT_MOVETO}, {2, 5000, PT_LINETO}, {3, 9, kClose}}, 100), 900);
+    EXPECT_EQ(OutlineFlip({{1, -7, PT_MOVETO}, {2, -3, kClose}}, 100), 0);
+    EXPECT_EQ(OutlineFlip({}, 100), 0);
+}
+
+struct LimitCase {
+    std::string name;
+    ToolPaths paths;
+    std::size_t writtenPaths;
+    std::size_t leftOutCharacters;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PathLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(PathLimit, LeavesOutWholePathsThatReachTheLimitAndCountsTheirCharacters) {
+    const LimitCase& c = GetParam();
+    const EngravingProgram program = GeneratePathProgram(c.paths, {100, 2, -1}, 0);
+    std::size_t travels = 0;
+    for (const PreviewStroke& s : program.strokes) travels += s.kind == StrokeKind::Travel;
+    EXPECT_EQ(travels, c.writtenPaths);
+    EXPECT_EQ(program.charactersLeftOut, c.leftOutCharacters);
+    // What is left out leaves no trace in the extents either.
+    EXPECT_LT(program.box.maxX, 500000);
+    EXPECT_LT(program.box.maxY, 500000);
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Limit, PathLimit,
+    ::testing::Values(
+        LimitCase{"just_inside", {Centerline({{4999.99, 1}, {1, 4999.99}})}, 1, 0},
+        LimitCase{
+            "last_point_at_x_limit", {Centerline({{1, 1}, {2, 1}, {5000, 1}}, false, 3)}, 0, 1},
+        LimitCase{"first_point_at_y_limit", {VCarve({{1, 5000, 1}, {1, 1, 1}})}, 0, 1},
+        LimitCase{
+            "one_character_counted_once",
+            {Centerline({{6000, 1}, {1, 1}}, false, 2), Centerline({{1, 1}, {2, 2}}, false, 2),
+             Centerline({{1, 7000}, {1, 1}}, true, 2), Centerline({{5001, 1}}, false, 4)},
+            1,
+            2},
+        LimitCase{"broken_point", {Centerline({{1, kNaN}, {1, 1}}), VCarve({{1, 1, kNaN}})}, 0, 1}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace scrivafresa
