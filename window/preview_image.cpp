@@ -25,8 +25,8 @@ constexpr double kLongestScaleBar = 120;
 
 // How deep the tool's tip is below the surface at the end of a stroke, in hundredths of a
 // program unit; 0 for a cut at the engraving depth.
-std::int64_t DepthOf(const PreviewStroke&) {
-    return 0;
+std::int64_t DepthOf(const PreviewStroke& stroke) {
+    return stroke.depth;
 }
 
 // A V-carve cut is shaded by its depth: the deepest in the stroke's own colour, a cut at the

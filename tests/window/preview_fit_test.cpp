@@ -2,6 +2,8 @@
 // width, the mark at X0 Y0 and a round scale bar; 1:1 as before.
 #include <QImage>
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "desktop_stand_in.h"
 #include "generation_run.h"
@@ -140,6 +142,68 @@ TEST(PreviewFitTest, CutIsDrawnAtTheCutterDiameterAtTheSameScale) {
     const QRect red = BoxOf(preview.picture(), kRed);
     EXPECT_NEAR(static_cast<double>(red.height()) / red.width(), 2.0 / 12, 0.01);
     EXPECT_NEAR(red.width(), kFitArea.width(), 2);
+}
+
+// A V-carve run: the travel plunges to `depth` and the cut runs 10 units along X at `depth`.
+std::vector<PreviewStroke> CutAlongX(std::int64_t depth) {
+    PreviewStroke travel;
+    travel.kind = StrokeKind::Travel;
+    travel.color = kColorBlue;
+    travel.depth = depth;
+    PreviewStroke cut = travel;
+    cut.kind = StrokeKind::Cut;
+    cut.color = kColorRed;
+    cut.programX = 1000;
+    return {travel, cut};
+}
+
+TEST(PreviewFitTest, VCarveCutIsAsWideAsTheConeAtItsDepth) {
+    struct Case {
+        double angle;
+        double width;  // of the groove 1 unit deep, in units
+    };
+    for (const Case& c : {Case{90, 2}, Case{60, 2 * std::tan(std::numbers::pi / 6)},
+                          Case{120, 2 * std::tan(std::numbers::pi / 3)}}) {
+        PreviewImage preview;
+        preview.setPenWidth(5);  // not the V-bit's width
+        preview.setVBitAngle(c.angle);
+        preview.SetFitToWindow(true);
+        preview.ClearPreview();
+        preview.DrawStrokes(CutAlongX(100));
+        // The deepest cut is drawn in the stroke's own colour.
+        const QRect red = BoxOf(preview.picture(), kRed);
+        EXPECT_NEAR(static_cast<double>(red.height()) / red.width(), c.width / (10 + c.width), 0.01)
+            << c.angle;
+    }
+}
+
+TEST(PreviewFitTest, VCarveShadesShallowCutsPalerAndARunAtTheEngravingDepthKeepsTheCutter) {
+    PreviewImage preview;
+    preview.setPenWidth(2);
+    preview.setVBitAngle(90);
+    preview.SetFitToWindow(true);
+    preview.ClearPreview();
+    std::vector<PreviewStroke> strokes = CutAlongX(100);
+    PreviewStroke shallow = strokes.back();
+    shallow.programX = 3000;
+    shallow.depth = 20;
+    strokes.push_back(shallow);
+    preview.DrawStrokes(strokes);
+    const QImage& picture = preview.picture();
+    const QRect deep = BoxOf(picture, kRed);
+    ASSERT_FALSE(deep.isEmpty());
+    // Along the shallow cut, right of the deep one, the colour is a paler red.
+    const QRgb pale =
+        picture.pixel(deep.right() + (picture.width() - deep.right()) / 2, deep.center().y());
+    EXPECT_EQ(qRed(pale), 255);
+    EXPECT_GT(qGreen(pale), 0);
+    EXPECT_EQ(qGreen(pale), qBlue(pale));
+
+    // Depth 0 everywhere: an outline or centre-line run, as wide as the cutter.
+    preview.ClearPreview();
+    preview.DrawStrokes(CutAlongX(0));
+    const QRect cut = BoxOf(preview.picture(), kRed);
+    EXPECT_NEAR(static_cast<double>(cut.height()) / cut.width(), 2.0 / 12, 0.01);
 }
 
 TEST(PreviewFitTest, EmptyRunLeavesTheFrameOnly) {
