@@ -15,7 +15,10 @@
 #include <memory>
 
 #include "application.h"
+#include "generation/text_paths.h"
 #include "main_window.h"
+#include "outline_source.h"
+#include "program_file.h"
 
 namespace scrivafresa {
 namespace {
@@ -38,11 +41,12 @@ class PaintWatch : public QObject {
     bool painted = false;
 };
 
-// Presses Generate and returns once the memo and the preview have painted the result. The
-// press itself paints the emptied memo and the cleared preview before the run; the result's
-// paint comes after it, from the event loop.
-void ClickUntilPainted(TForm1& form) {
-    form.Generate->click();
+// Runs `press` and returns once the memo and the preview have painted its result. A press of
+// Generate paints the emptied memo and the cleared preview before the run; the result's paint
+// comes after it, from the event loop.
+template <typename Press>
+void UntilPainted(TForm1& form, Press press) {
+    press();
     PaintWatch preview;
     PaintWatch memo;
     form.Testo->installEventFilter(&preview);
@@ -51,6 +55,10 @@ void ClickUntilPainted(TForm1& form) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     form.Testo->removeEventFilter(&preview);
     form.Memo1->viewport()->removeEventFilter(&memo);
+}
+
+void ClickUntilPainted(TForm1& form) {
+    UntilPainted(form, [&form] { form.Generate->click(); });
 }
 
 void GenerateClick(benchmark::State& state, const QString& family, const QString& text,
@@ -119,6 +127,76 @@ void BM_GenerateClick_Chinese85_Fitted(benchmark::State& state) {
                   QStringLiteral("雕刻文字").repeated(22).left(85), true);
 }
 BENCHMARK(BM_GenerateClick_Chinese85_Fitted)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// V-carve with a 90° bit, zoomed to fit with the cone's widths. The window offers no strategy
+// choice yet, so this press does what Generate does with the core's run of every strategy in
+// place of the outline run: empty and repaint, run, fill the memo, the preview and the extents.
+// `fresh` starts every press with an empty layout, as the first press for new glyphs.
+void VCarveUntilPainted(benchmark::State& state, bool fresh) {
+    WindowServices services = WithoutWaiting();
+    QFont font(QStringLiteral("AR PL UMing CN"));
+    font.setPixelSize(200);
+    services.chooseFont = [font](QWidget*, const FontChoice&) {
+        return std::optional<FontChoice>(font);
+    };
+    TForm1 form(services);
+    form.Font->click();
+    form.TestoDaScrivere->setText(QStringLiteral("雕刻文字").repeated(22).left(85));
+    form.Testo->SetFitToWindow(true);
+    form.Testo->setVBitAngle(90);
+    form.show();
+    QCoreApplication::processEvents();
+
+    OutlineSource source;
+    auto paths = std::make_unique<TextPaths>();
+    StrategySettings vCarve;
+    vCarve.strategy = Strategy::VCarve;
+    vCarve.bitAngle = 90;
+    ProgramSettings settings;
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            paths = std::make_unique<TextPaths>();
+            state.ResumeTiming();
+        }
+        std::string problem;
+        UntilPainted(form, [&] {
+            form.Memo1->clear();
+            form.Testo->ClearPreview();
+            form.repaint();
+            const QByteArray text = form.TestoDaScrivere->text().toUtf8();
+            settings.scale = form.ScrollBar1->value();
+            const EngravingRun run = EngraveText(
+                source, *paths, {text.constData(), static_cast<std::size_t>(text.size())},
+                form.Testo->canvasFont(), settings, vCarve);
+            problem = run.problem;
+            form.Memo1->setPlainText(MemoTextOf(run.program.text));
+            form.Testo->MoveTo(QPoint(0, 0));
+            form.Testo->DrawStrokes(run.program.strokes);
+            form.Dimensioni->setText(QString::fromStdString(run.program.extents));
+            lines = run.program.lineCount;
+        });
+        if (!problem.empty()) {
+            state.SkipWithError(problem.c_str());
+            return;
+        }
+    }
+    state.counters["program_lines"] = static_cast<double>(lines);
+    state.SetLabel(form.Dimensioni->text().toStdString());
+}
+
+void BM_GenerateVCarve_Chinese85_Fitted(benchmark::State& state) {
+    VCarveUntilPainted(state, false);
+}
+BENCHMARK(BM_GenerateVCarve_Chinese85_Fitted)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GenerateVCarve_Chinese85_Fitted_NewGlyphs(benchmark::State& state) {
+    VCarveUntilPainted(state, true);
+}
+BENCHMARK(BM_GenerateVCarve_Chinese85_Fitted_NewGlyphs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_GenerateClick_Chinese85_FirstInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Creates the window, shows it and returns once its last control has been painted.
