@@ -40,9 +40,11 @@ QColor Shaded(std::uint32_t colorValue, double depthShare) {
     return QColor(mix(full.red()), mix(full.green()), mix(full.blue()));
 }
 
-// A cut from `from` to `to` whose width changes along it: the hull of the two end discs.
-void PaintCut(QPainter& painter, QPointF from, double fromRadius, QPointF to, double toRadius) {
-    painter.drawEllipse(from, fromRadius, fromRadius);
+// A cut from `from` to `to` whose width changes along it: the hull of the two end discs. The
+// start disc is left out where the previous cut ended with it.
+void PaintCut(QPainter& painter, QPointF from, double fromRadius, QPointF to, double toRadius,
+              bool startDisc) {
+    if (startDisc) painter.drawEllipse(from, fromRadius, fromRadius);
     painter.drawEllipse(to, toRadius, toRadius);
     const QPointF along = to - from;
     const double length = std::hypot(along.x(), along.y());
@@ -214,8 +216,11 @@ void PreviewImage::PaintFitted() {
     const auto atPoint = [&](QPointF point) { return at(point.x(), point.y()); };
 
     const bool shaded = coneWidths;
+    bool afterCut = false;
     for (const Segment& segment : segments) {
         const PreviewStroke& stroke = *segment.stroke;
+        const bool startDisc = !afterCut;
+        afterCut = stroke.kind == StrokeKind::Cut;
         if (stroke.kind == StrokeKind::Travel) {
             // Travel moves cut nothing: a thin line shows where the tool goes.
             painter.setPen(QPen(ColorOf(stroke.color), 0));
@@ -230,7 +235,7 @@ void PreviewImage::PaintFitted() {
         painter.setBrush(color);
         // At least a pixel wide, so that a hairline cut still shows.
         PaintCut(painter, atPoint(segment.from), std::max(segment.fromWidth * scale / 2, 0.5),
-                 atPoint(segment.to), std::max(segment.toWidth * scale / 2, 0.5));
+                 atPoint(segment.to), std::max(segment.toWidth * scale / 2, 0.5), startDisc);
     }
 
     const QPointF origin = at(0, 0);
