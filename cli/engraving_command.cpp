@@ -14,9 +14,9 @@
 #include "generation/hershey_face.h"
 #include "generation/job_figures.h"
 #include "generation/replaced_file.h"
+#include "generation/svg_picture.h"
 #include "generation/text_paths.h"
 #include "outline_source.h"
-#include "svg_picture.h"
 #include "utf8_text.h"
 
 #ifndef SCRIVAFRESA_VERSION

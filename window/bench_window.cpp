@@ -12,6 +12,8 @@
 #include <string>
 
 #include "generation/job_figures.h"
+#include "generation/svg_picture.h"
+#include "program_file.h"
 #include "splash.h"
 
 #ifndef SCRIVAFRESA_VERSION
@@ -47,6 +49,10 @@ BenchWindow::BenchWindow(WindowServices services)
     showAbout = [](QWidget* parent, const QString& text) {
         QMessageBox::about(parent, QStringLiteral("关于"), text);
     };
+    svgDialog_.title = QStringLiteral("导出 SVG");
+    svgDialog_.nameFilters = {QStringLiteral("SVG (*.svg)"), QStringLiteral("Tutti i file (*)")};
+    svgDialog_.defaultSuffix = QStringLiteral("svg");
+    svgDialog_.selectedNameFilter = svgDialog_.nameFilters.front();
     setMachineSettings(LoadMachineSettings());
     connect(Form1, &TForm1::RunFinished, this, &BenchWindow::ShowRunFigures);
     connect(Form1, &TForm1::FontChanged, this, &BenchWindow::ShowFace);
@@ -160,6 +166,9 @@ void BenchWindow::ShowFace() {
 }
 
 void BenchWindow::ShowRunFigures() {
+    const RunChoices& choices = Form1->runChoices();
+    ran_ = true;
+    lastVBitAngle_ = choices.strategy.strategy == Strategy::VCarve ? choices.strategy.bitAngle : 0;
     const EngravingRun& run = Form1->lastRun();
     const EngravingProgram& program = run.program;
     const std::string text = Form1->TestoDaScrivere->text().toStdString();
@@ -171,7 +180,6 @@ void BenchWindow::ShowRunFigures() {
         LeftOut->setText(Text(LeftOutNotice(program.charactersLeftOut, text)));
     else
         LeftOut->clear();
-    const RunChoices& choices = Form1->runChoices();
     const JobFigures figures = MeasureProgram(program.text, Form1->lastTravelHeight());
     if (!choices.controller) {
         Job->setText(Text(DescribeJob(figures)));
@@ -188,7 +196,15 @@ void BenchWindow::OpenMachineSettings() {
 }
 
 void BenchWindow::ExportSvgClick() {
-    // Filled in with the picture's move into the core.
+    if (!ran_) {
+        services_.showError(this, QStringLiteral("No toolpath to draw yet: press 生成 first"));
+        return;
+    }
+    if (!services_.chooseSavePath(this, svgDialog_)) return;
+    const std::string picture = DrawToolpathSvg(Form1->lastRun().program, lastVBitAngle_);
+    const SaveOutcome outcome = SaveProgramFile(
+        svgDialog_.fileName, QByteArray(picture.data(), static_cast<qsizetype>(picture.size())));
+    if (!outcome.saved) services_.showError(this, outcome.message);
 }
 
 void BenchWindow::setVisible(bool visible) {

@@ -74,6 +74,9 @@ class BenchWindow : public QMainWindow {
 
     WindowServices services_;
     MachineSettings settings_;
+    SaveDialogSettings svgDialog_;
+    bool ran_ = false;
+    double lastVBitAngle_ = 0;  // the V-bit of the last run; 0 for the other strategies
     bool placed_ = false;
 };
 

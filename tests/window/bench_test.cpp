@@ -197,7 +197,19 @@ TEST_P(BenchRunTest, GenerateAndSaveWriteTheCommandLinesBytes) {
     ASSERT_TRUE(desktop.errors.empty()) << desktop.errors.front().toStdString();
     const QByteArray saved = SavedBytes();
     ASSERT_FALSE(saved.isEmpty());
-    EXPECT_TRUE(saved == CommandLineBytes(c.options));
+    const QString cliPicture = folder.filePath(QStringLiteral("cli.svg"));
+    EXPECT_TRUE(saved ==
+                CommandLineBytes(QStringList{QStringLiteral("--svg"), cliPicture} + c.options));
+
+    // The picture is the command line's too.
+    desktop.savePathAnswer = folder.filePath(QStringLiteral("window.svg"));
+    bench->ExportSvg->trigger();
+    QFile picture(*desktop.savePathAnswer), expected(cliPicture);
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    const QByteArray drawn = picture.readAll();
+    EXPECT_TRUE(drawn.startsWith("<svg") || drawn.startsWith("<?xml"));
+    EXPECT_TRUE(drawn == expected.readAll());
 
     if (!c.controllerReady) return;
     // A controller runs it: LinuxCNC's interpreter takes it to its end.
@@ -238,6 +250,23 @@ INSTANTIATE_TEST_SUITE_P(
                                       QStringLiteral("--order"), QStringLiteral("short")} +
                               kController}),
     [](const ::testing::TestParamInfo<SameAsCommandLine>& info) { return info.param.name; });
+
+TEST_F(BenchTest, ExportingAPictureBeforeAnyRunSaysSoAndAsksForNoFile) {
+    bench->ExportSvg->trigger();
+    EXPECT_TRUE(desktop.saveDialogOffered.empty());
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(desktop.errors[0].contains(QStringLiteral("生成")));
+}
+
+TEST_F(BenchTest, APictureThatCannotBeWrittenLeavesNoFileAndSaysWhy) {
+    form->TestoDaScrivere->setText(QStringLiteral("H"));
+    bench->GenerateProgram->trigger();
+    desktop.savePathAnswer = folder.filePath(QStringLiteral("no-such-folder/picture.svg"));
+    bench->ExportSvg->trigger();
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(desktop.errors[0].startsWith(QStringLiteral("Cannot create file")));
+    EXPECT_FALSE(QFile::exists(*desktop.savePathAnswer));
+}
 
 TEST_F(BenchTest, MachineSettingsAreKeptForTheNextStartAndTheChoicesAreNot) {
     bench->runSettingsDialog = [](MachineSettingsDialog& dialog) {
