@@ -2,6 +2,7 @@
 // the runs through the core's one entry (byte for byte the command line's), the strict reading
 // of the form's heights for a controller, and the status bar.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -164,6 +165,8 @@ TEST_F(BenchTest, TheFormSitsUnchangedBetweenTheBarsAndTheWholeWindowIsCentred) 
     EXPECT_EQ(outer.height() - TForm1::kOuterSize.height(), bench->height() - form->height());
     EXPECT_EQ(bench->pos(), CentredOrigin(QGuiApplication::primaryScreen()->geometry(), outer));
     EXPECT_EQ(form->Generate->geometry(), QRect(544, 117, 241, 28));
+    // The text is ready to be typed over, as in the form alone.
+    EXPECT_EQ(QApplication::focusWidget(), form->TestoDaScrivere);
 }
 
 TEST_F(BenchTest, AboutNamesTheProgramItsVersionAndTheLibraries) {
