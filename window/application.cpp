@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "bench_window.h"
+#include "window/bench_window.h"
 #include "window_services.h"
 
 static void LoadPictures() {

@@ -1,4 +1,4 @@
-#include "bench_window.h"
+#include "window/bench_window.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -4,8 +4,8 @@
 #include <QSize>
 #include <functional>
 
-#include "machine_settings.h"
 #include "main_window.h"
+#include "window/machine_settings.h"
 #include "window_services.h"
 
 class QAction;

@@ -1,4 +1,4 @@
-#include "field_heights.h"
+#include "window/field_heights.h"
 
 #include <limits>
 #include <optional>

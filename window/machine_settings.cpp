@@ -1,4 +1,4 @@
-#include "machine_settings.h"
+#include "window/machine_settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

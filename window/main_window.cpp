@@ -11,11 +11,11 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "field_heights.h"
 #include "font_conversion.h"
 #include "numbers.h"
 #include "program_file.h"
 #include "splash.h"
+#include "window/field_heights.h"
 
 namespace scrivafresa {
 namespace {

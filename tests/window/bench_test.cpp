@@ -18,10 +18,10 @@
 #include <QTest>
 #include <string>
 
-#include "bench_window.h"
 #include "desktop_stand_in.h"
 #include "program_file.h"
 #include "splash.h"
+#include "window/bench_window.h"
 
 namespace scrivafresa::testing {
 namespace {
