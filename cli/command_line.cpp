@@ -1,11 +1,11 @@
 #include "command_line.h"
 
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
 #include "engraving_program.h"
+#include "generation/numbers.h"
 #include "program_text.h"
 #include "utf8_text.h"
 
@@ -14,63 +14,6 @@ namespace {
 
 constexpr int kPixelsPerInch = 96;
 constexpr std::int64_t kMaxPoints = 10000;
-// Feeds and spindle speeds: above 0, at most a million, to three decimals.
-constexpr std::int64_t kMaxRateThousandths = 1'000'000'000;
-
-// A whole number written as an optional sign and decimal digits, nothing else, within
-// [low, high].
-std::optional<std::int64_t> ReadStrictWhole(std::string_view text, std::int64_t low,
-                                            std::int64_t high) {
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    for (char c : text)
-        if (c < '0' || c > '9') return std::nullopt;
-    std::uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    // Both limits of a 32-bit value fit well inside 63 bits, so anything larger is out.
-    if (magnitude > std::uint64_t{1} << 62) return std::nullopt;
-    const std::int64_t value =
-        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-    if (value < low || value > high) return std::nullopt;
-    return value;
-}
-
-// A positive decimal number of at most three decimals ("300", "12.5"), in thousandths.
-std::optional<std::int64_t> ReadRate(std::string_view text) {
-    const std::size_t point = text.find('.');
-    const std::string_view whole = text.substr(0, point);
-    const std::string_view decimals =
-        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    if (whole.empty() || whole.size() > 10) return std::nullopt;
-    if (point != std::string_view::npos && (decimals.empty() || decimals.size() > 3))
-        return std::nullopt;
-    std::int64_t thousandths = 0;
-    for (char c : whole) {
-        if (c < '0' || c > '9') return std::nullopt;
-        thousandths = thousandths * 10 + (c - '0');
-    }
-    std::int64_t unit = 1000;
-    thousandths *= unit;
-    for (char c : decimals) {
-        if (c < '0' || c > '9') return std::nullopt;
-        unit /= 10;
-        thousandths += (c - '0') * unit;
-    }
-    if (thousandths <= 0 || thousandths > kMaxRateThousandths) return std::nullopt;
-    return thousandths;
-}
-
-// A number of at most three decimals within [low, high], both in thousandths.
-std::optional<double> ReadDecimal(std::string_view text, std::int64_t low, std::int64_t high) {
-    const auto thousandths = ReadRate(text);
-    if (!thousandths || *thousandths < low || *thousandths > high) return std::nullopt;
-    return static_cast<double>(*thousandths) / 1000;
-}
 
 std::string Quoted(std::string_view text) {
     std::string quoted;

@@ -11,12 +11,12 @@
 #include "cli/file_identity.h"
 #include "command_line.h"
 #include "engraving_program.h"
-#include "generation/replaced_file.h"
-#include "generation/job_figures.h"
 #include "generation/hershey_face.h"
+#include "generation/job_figures.h"
+#include "generation/replaced_file.h"
+#include "generation/svg_picture.h"
 #include "generation/text_paths.h"
 #include "outline_source.h"
-#include "svg_picture.h"
 #include "utf8_text.h"
 
 #ifndef SCRIVAFRESA_VERSION
@@ -29,15 +29,6 @@ namespace {
 int Say(int status, const std::string& message) {
     std::fprintf(stderr, "scrivafresa-cli: %s\n", message.c_str());
     return status;
-}
-
-// Points at or beyond this pixel x or y cannot be engraved; the notice says what that cost.
-std::string LeftOutNotice(std::size_t leftOut, std::string_view text) {
-    const std::size_t characters = CountCharacters(text).value_or(leftOut);
-    return std::to_string(leftOut) + " of " + std::to_string(characters) +
-           (characters == 1 ? " character" : " characters") +
-           " left out wholly or in part: no point " + std::to_string(kPointLimit) +
-           " pixels or more right of or below the text's top-left corner is engraved";
 }
 
 bool WriteToStandardOutput(const std::string& text) {

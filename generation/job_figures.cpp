@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "program_text.h"
+#include "utf8_text.h"
 
 namespace scrivafresa {
 namespace {
@@ -119,6 +120,14 @@ std::string DescribeJob(const JobFigures& figures, const ControllerWords& contro
     if (controller.plungeFeed > 0 && controller.plungeFeed != controller.feed)
         line += "/F" + Rate(controller.plungeFeed);
     return line + ", rapids " + Rate(rapidRate) + " " + unit + "/min";
+}
+
+std::string LeftOutNotice(std::size_t leftOut, std::string_view text) {
+    const std::size_t characters = CountCharacters(text).value_or(leftOut);
+    return std::to_string(leftOut) + " of " + std::to_string(characters) +
+           (characters == 1 ? " character" : " characters") +
+           " left out wholly or in part: no point " + std::to_string(kPointLimit) +
+           " pixels or more right of or below the text's top-left corner is engraved";
 }
 
 }  // namespace scrivafresa

@@ -36,4 +36,8 @@ std::string DescribeJob(const JobFigures& figures);
 std::string DescribeJob(const JobFigures& figures, const ControllerWords& controller,
                         std::int64_t rapidRate);
 
+// What the point limit cost a run: "2 of 63 characters left out wholly or in part: no point
+// 5000 pixels or more right of or below the text's top-left corner is engraved".
+std::string LeftOutNotice(std::size_t leftOut, std::string_view text);
+
 }  // namespace scrivafresa

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "main_window.h"
+#include "window/bench_window.h"
 #include "window_services.h"
 
 static void LoadPictures() {
@@ -54,8 +54,8 @@ int RunApplication(int argc, char** argv) {
     QApplication application(argc, argv);
     PrepareApplication(application);
     try {
-        TForm1 form;
-        form.show();
+        BenchWindow bench;
+        bench.show();
         application.exec();
     } catch (const std::exception& failure) {
         QMessageBox::critical(nullptr, QStringLiteral("Scrivafresa"),

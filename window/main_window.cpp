@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -7,14 +8,15 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 
 #include "font_conversion.h"
-#include "generation_run.h"
 #include "numbers.h"
 #include "program_file.h"
 #include "scale_scroll_bar.h"
 #include "splash.h"
+#include "window/field_heights.h"
 
 namespace scrivafresa {
 namespace {
@@ -80,7 +82,28 @@ const QStringList kInstructions = {
     QStringLiteral("增加和缩小字体大小从100到1"),
 };
 
+// A field's problem in its tool tip and its text in red; no problem restores it.
+void ShowFieldProblem(QLineEdit* field, const QString& problem) {
+    field->setToolTip(problem);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, problem.isEmpty()
+                                         ? QApplication::palette(field).color(QPalette::Text)
+                                         : QColor(0xC0, 0x00, 0x00));
+    field->setPalette(palette);
+}
+
 }  // namespace
+
+bool SameControllerWords(const ControllerWords& a, const ControllerWords& b) {
+    return a.feed == b.feed && a.plungeFeed == b.plungeFeed && a.units == b.units &&
+           a.spindleSpeed == b.spindleSpeed;
+}
+
+bool operator==(const RunChoices& a, const RunChoices& b) {
+    return a.strategy == b.strategy && a.order == b.order &&
+           a.controller.has_value() == b.controller.has_value() &&
+           (!a.controller || SameControllerWords(*a.controller, *b.controller));
+}
 
 TForm1::TForm1(WindowServices services)
     : QWidget(nullptr), services_(std::move(services)), pixelsPerInch_(ScreenPixelsPerInch()) {
@@ -201,16 +224,41 @@ void TForm1::SetPenWidthFromDiametro() {
 }
 
 void TForm1::GenerateClick(QObject*) {
+    const QByteArray travel = P1->text().toUtf8();
+    const QByteArray depth = P2->text().toUtf8();
+    ProgramSettings settings;
+    settings.scale = ScrollBar1->value();
+    if (choices_.controller) {
+        // A controller runs the program as it is: refused here rather than cut wrongly.
+        const FieldHeights heights = ReadFieldHeights(View(travel), View(depth));
+        ShowFieldProblem(P1, heights.travelProblem);
+        ShowFieldProblem(P2, heights.depthProblem);
+        if (!heights.travelProblem.isEmpty() || !heights.depthProblem.isEmpty())
+            throw std::runtime_error(
+                (heights.travelProblem.isEmpty() ? heights.depthProblem : heights.travelProblem)
+                    .toStdString());
+        settings.travelHeight = heights.travel;
+        settings.engravingDepth = heights.depth;
+    } else {
+        settings.travelHeight = ReadWholeNumber(View(travel));
+        settings.engravingDepth = ReadWholeNumber(View(depth));
+    }
+
     Memo1->clear();
     Testo->ClearPreview();
     // The emptied memo and the cleared preview reach the screen before the run blocks.
     repaint();
 
     const QByteArray text = TestoDaScrivere->text().toUtf8();
-    const QByteArray travel = P1->text().toUtf8();
-    const QByteArray depth = P2->text().toUtf8();
-    const EngravingProgram program = RunGeneration(outlines_, View(text), Testo->canvasFont(),
-                                                   ScrollBar1->value(), View(travel), View(depth));
+    EngravingRun run = EngraveText(outlines_, paths_, View(text), Testo->canvasFont(), settings,
+                                   choices_.strategy, choices_.controller, choices_.order);
+    if (!run.problem.empty()) throw std::runtime_error(run.problem);
+    // A text too complex to trace engraves nothing, as an empty outline does.
+    if (run.tooComplexBeyond > 0)
+        run.program = choices_.controller
+                          ? GenerateProgram(TextOutline{}, settings, *choices_.controller)
+                          : GenerateProgram(TextOutline{}, settings);
+    const EngravingProgram& program = run.program;
 
     // The whole program in one step: appending line by line is far slower for long programs.
     Memo1->setPlainText(MemoTextOf(program.text));
@@ -218,6 +266,18 @@ void TForm1::GenerateClick(QObject*) {
     Testo->DrawStrokes(program.strokes);
     Dimensioni->setText(QString::fromStdString(program.extents));
     Dimensioni->adjustSize();
+    lastRun_ = std::move(run);
+    lastTravel_ = settings.travelHeight;
+    Q_EMIT RunFinished();
+}
+
+void TForm1::SetPreviewFitToWindow(bool fit) {
+    // The preview's zoom to fit arrives with its own drawing; until then the choice is kept.
+    previewFit_ = fit;
+}
+
+ResolvedFace TForm1::EngravingFace() {
+    return outlines_.Resolve(Testo->canvasFont());
 }
 
 void TForm1::FontClick(QObject*) {
@@ -230,6 +290,7 @@ void TForm1::FontClick(QObject*) {
     FontDialog1.font = chosen->font;
     SetEngravingFont(ChosenEngravingFont(*chosen, current, pixelsPerInch_));
     SetPenWidthFromDiametro();
+    Q_EMIT FontChanged();
 }
 
 void TForm1::ScrollBar1Change(QObject*) {
@@ -256,7 +317,7 @@ void TForm1::FormShow(QObject*) {
 }
 
 void TForm1::setVisible(bool visible) {
-    if (visible && !isVisible()) {
+    if (visible && !isVisible() && isWindow()) {
         Handle(this, &TForm1::FormShow);
         if (!placed_) {
             if (const QScreen* screen = QGuiApplication::primaryScreen())

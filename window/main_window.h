@@ -11,12 +11,25 @@
 #include <functional>
 
 #include "engraving_font.h"
+#include "generation/text_paths.h"
+#include "generation/toolpath_order.h"
 #include "outline_source.h"
 #include "preview_image.h"
 #include "text_edits.h"
 #include "window_services.h"
 
 namespace scrivafresa {
+
+// What the bench around the form chooses for a run; the defaults give the form's own program.
+struct RunChoices {
+    StrategySettings strategy;
+    PathOrder order = PathOrder::AsIs;
+    // A controller-ready program; the travel and depth fields are then read strictly.
+    std::optional<ControllerWords> controller;
+};
+
+bool SameControllerWords(const ControllerWords& a, const ControllerWords& b);
+bool operator==(const RunChoices& a, const RunChoices& b);
 
 // The working window: the text and its font, the scale, the heights and the cutter diameter in,
 // the program, its extents and the toolpath drawing out. The controls hold every value; the
@@ -67,7 +80,25 @@ class TForm1 : public QWidget {
     int pixelsPerInch() const { return pixelsPerInch_; }
 
     // Showing the window from hidden first runs FormShow; the first time it is also centred.
+    // Inside another window the form is a part of it, and that window does both.
     void setVisible(bool visible) override;
+
+    const RunChoices& runChoices() const { return choices_; }
+    void setRunChoices(const RunChoices& choices) { choices_ = choices; }
+    // The last run as the core gave it (its program is also in the memo).
+    const EngravingRun& lastRun() const { return lastRun_; }
+    // The travel height the last run was made with: where its tool starts.
+    std::int32_t lastTravelHeight() const { return lastTravel_; }
+    // The face that engraves the text in the current engraving font.
+    ResolvedFace EngravingFace();
+    // The preview shows the whole toolpath scaled into it, or 1:1.
+    void SetPreviewFitToWindow(bool fit);
+    bool previewFitsWindow() const { return previewFit_; }
+
+  Q_SIGNALS:
+    // After every Generate that made a program, and after a font change.
+    void RunFinished();
+    void FontChanged();
 
   private:
     void BuildControls();
@@ -82,6 +113,11 @@ class TForm1 : public QWidget {
     WindowServices services_;
     int pixelsPerInch_;
     OutlineSource outlines_;
+    TextPaths paths_;
+    RunChoices choices_;
+    EngravingRun lastRun_;
+    std::int32_t lastTravel_ = 0;
+    bool previewFit_ = false;
     bool placed_ = false;
 };
 

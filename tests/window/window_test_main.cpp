@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <csignal>
 
 #include "application.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     // A save beyond a file size limit must come back as a write error, not end the tests.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    // The machine settings the tests store never reach the user's configuration.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
     scrivafresa::PrepareApplication(application);
     return RUN_ALL_TESTS();

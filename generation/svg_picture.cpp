@@ -1,4 +1,4 @@
-#include "svg_picture.h"
+#include "generation/svg_picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "program_text.h"
 
-namespace scrivafresa::cli {
+namespace scrivafresa {
 namespace {
 
 struct Hundredths {
@@ -155,4 +155,4 @@ std::string DrawToolpathSvg(const EngravingProgram& program, double vBitAngle) {
     return svg;
 }
 
-}  // namespace scrivafresa::cli
+}  // namespace scrivafresa

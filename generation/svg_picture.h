@@ -4,7 +4,7 @@
 
 #include "engraving_program.h"
 
-namespace scrivafresa::cli {
+namespace scrivafresa {
 
 // The program's toolpath as an SVG document: travel moves blue, cuts red, Y up, one program
 // unit per SVG unit, from the program origin through every written point. Coordinates come
@@ -13,4 +13,4 @@ namespace scrivafresa::cli {
 // area the bit cuts at the surface: a width of 2 * depth * tan(angle / 2) around each cut.
 std::string DrawToolpathSvg(const EngravingProgram& program, double vBitAngle = 0);
 
-}  // namespace scrivafresa::cli
+}  // namespace scrivafresa

@@ -1,0 +1,422 @@
+// The bench around the form: its menus and shortcuts, the machine settings kept between starts,
+// the runs through the core's one entry (byte for byte the command line's), the strict reading
+// of the form's heights for a controller, and the status bar.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <string>
+
+#include "desktop_stand_in.h"
+#include "program_file.h"
+#include "splash.h"
+#include "window/bench_window.h"
+
+namespace scrivafresa::testing {
+namespace {
+
+class BenchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Each test starts as on a machine where nothing was ever stored.
+        QFile::remove(MachineSettingsFile());
+        bench = std::make_unique<BenchWindow>(desktop.Services());
+        form = bench->Form1;
+    }
+    void TearDown() override {
+        bench.reset();
+        QFile::remove(MachineSettingsFile());
+    }
+
+    void ChooseDejaVuSans() {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(36);
+        desktop.fontAnswer = font;
+        form->Font->click();
+    }
+
+    MachineSettings ControllerReady() const {
+        MachineSettings settings;
+        settings.controllerReady = true;
+        settings.controller.feed = 250'000;
+        settings.controller.plungeFeed = 80'500;
+        settings.controller.units = ProgramUnits::Inches;
+        settings.controller.spindleSpeed = 12'000'000;
+        return settings;
+    }
+
+    // Saves the memo through the file menu and gives the file's bytes.
+    QByteArray SavedBytes() {
+        desktop.savePathAnswer = folder.filePath(QStringLiteral("saved.gc"));
+        bench->SaveProgram->trigger();
+        QFile saved(*desktop.savePathAnswer);
+        EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+        return saved.readAll();
+    }
+
+    QByteArray CommandLineBytes(const QStringList& options) {
+        QProcess cli;
+        QStringList arguments = {QStringLiteral("--font"), QStringLiteral("DejaVu Sans"),
+                                 QStringLiteral("--height"),
+                                 QString::number(form->Testo->canvasFont().Height)};
+        arguments << options << form->TestoDaScrivere->text();
+        cli.start(QStringLiteral(SCRIVAFRESA_CLI), arguments);
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        return cli.readAllStandardOutput();
+    }
+
+    DesktopStandIn desktop;
+    std::unique_ptr<BenchWindow> bench;
+    TForm1* form = nullptr;
+    QTemporaryDir folder;
+};
+
+TEST_F(BenchTest, MenusHoldTheirItemsInTheFormsLanguageWithTheirShortcuts) {
+    struct Item {
+        QAction* action;
+        const char* menu;
+        const char* text;
+        QKeySequence shortcut;
+        bool checkable;
+    };
+    for (const Item& item : {
+             Item{bench->SaveProgram, "文件", "保存 GCode…", QKeySequence(Qt::CTRL | Qt::Key_S),
+                  false},
+             Item{bench->ExportSvg, "文件", "导出 SVG…", {}, false},
+             Item{bench->Quit, "文件", "退出", QKeySequence(Qt::CTRL | Qt::Key_Q), false},
+             Item{bench->GenerateProgram, "加工", "生成", QKeySequence(Qt::Key_F5), false},
+             Item{bench->Outline, "加工", "轮廓", {}, true},
+             Item{bench->Centerline, "加工", "单线", {}, true},
+             Item{bench->VCarve, "加工", "V 雕", {}, true},
+             Item{bench->ShortOrder, "加工", "路径优化", {}, true},
+             Item{bench->MachineSettingsItem, "加工", "机床设置…", {}, false},
+             Item{bench->FitToWindow, "视图", "预览适合窗口", {}, true},
+             Item{bench->About, "帮助", "关于", {}, false},
+         }) {
+        SCOPED_TRACE(item.text);
+        EXPECT_EQ(item.action->text(), QString::fromUtf8(item.text));
+        EXPECT_EQ(item.action->shortcut(), item.shortcut);
+        EXPECT_EQ(item.action->isCheckable(), item.checkable);
+        bool inMenu = false;
+        for (QAction* menu : bench->menuBar()->actions())
+            if (menu->text() == QString::fromUtf8(item.menu))
+                inMenu = menu->menu()->actions().contains(item.action);
+        EXPECT_TRUE(inMenu);
+    }
+    // Every choice starts at its default.
+    EXPECT_TRUE(bench->Outline->isChecked());
+    EXPECT_FALSE(bench->ShortOrder->isChecked());
+    EXPECT_FALSE(bench->FitToWindow->isChecked());
+    EXPECT_TRUE(form->runChoices() == RunChoices{});
+}
+
+TEST_F(BenchTest, StrategiesAreExclusiveAndReachTheRun) {
+    bench->VCarve->trigger();
+    EXPECT_FALSE(bench->Outline->isChecked());
+    EXPECT_EQ(form->runChoices().strategy.strategy, Strategy::VCarve);
+    bench->Centerline->trigger();
+    EXPECT_FALSE(bench->VCarve->isChecked());
+    EXPECT_EQ(form->runChoices().strategy.strategy, Strategy::Centerline);
+    bench->ShortOrder->trigger();
+    EXPECT_EQ(form->runChoices().order, PathOrder::Short);
+    bench->FitToWindow->trigger();
+    EXPECT_TRUE(form->previewFitsWindow());
+}
+
+TEST_F(BenchTest, KeysGenerateAndSaveAsTheButtonsDoAndEnterInAnEditStillDoesNothing) {
+    ChooseDejaVuSans();
+    form->TestoDaScrivere->setText(QStringLiteral("Sf"));
+    bench->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bench.get()));
+    form->P1->setFocus();
+    QTest::keyClick(form->P1, Qt::Key_Return);
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+    QTest::keyClick(form->P1, Qt::Key_F5);
+    EXPECT_FALSE(form->Memo1->toPlainText().isEmpty());
+    desktop.savePathAnswer = folder.filePath(QStringLiteral("keys.gc"));
+    QTest::keyClick(form->P1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(*desktop.savePathAnswer));
+    QTest::keyClick(form->P1, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(bench->isVisible());
+}
+
+TEST_F(BenchTest, TheFormSitsUnchangedBetweenTheBarsAndTheWholeWindowIsCentred) {
+    bench->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bench.get()));
+    EXPECT_EQ(desktop.splashWaits.size(), 1u);
+    EXPECT_EQ(form->size(), TForm1::kClientSize);
+    EXPECT_EQ(form->pos(), QPoint(0, bench->menuBar()->height()));
+    EXPECT_EQ(bench->height(), TForm1::kClientSize.height() + bench->menuBar()->height() +
+                                   bench->statusBar()->height());
+    const QSize outer = bench->outerSize();
+    EXPECT_EQ(outer.width(), TForm1::kOuterSize.width());
+    EXPECT_EQ(outer.height() - TForm1::kOuterSize.height(), bench->height() - form->height());
+    EXPECT_EQ(bench->pos(), CentredOrigin(QGuiApplication::primaryScreen()->geometry(), outer));
+    EXPECT_EQ(form->Generate->geometry(), QRect(544, 117, 241, 28));
+    // The text is ready to be typed over, as in the form alone.
+    EXPECT_EQ(QApplication::focusWidget(), form->TestoDaScrivere);
+}
+
+TEST_F(BenchTest, AboutNamesTheProgramItsVersionAndTheLibraries) {
+    QString shown;
+    bench->showAbout = [&](QWidget*, const QString& text) { shown = text; };
+    bench->About->trigger();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Scrivafresa 1.")));
+    for (const char* library : {"Qt", "FreeType", "fontconfig"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(library))) << library;
+}
+
+struct SameAsCommandLine {
+    std::string name;
+    Strategy strategy;
+    bool shortOrder;
+    bool controllerReady;
+    QStringList options;
+};
+
+class BenchRunTest : public BenchTest, public ::testing::WithParamInterface<SameAsCommandLine> {};
+
+TEST_P(BenchRunTest, GenerateAndSaveWriteTheCommandLinesBytes) {
+    const SameAsCommandLine& c = GetParam();
+    if (c.controllerReady) bench->setMachineSettings(ControllerReady());
+    if (c.strategy == Strategy::Centerline) bench->Centerline->trigger();
+    if (c.strategy == Strategy::VCarve) bench->VCarve->trigger();
+    if (c.shortOrder) bench->ShortOrder->trigger();
+    ChooseDejaVuSans();
+    form->TestoDaScrivere->setText(QStringLiteral("Sf 8"));
+    bench->GenerateProgram->trigger();
+    ASSERT_TRUE(desktop.errors.empty()) << desktop.errors.front().toStdString();
+    const QByteArray saved = SavedBytes();
+    ASSERT_FALSE(saved.isEmpty());
+    const QString cliPicture = folder.filePath(QStringLiteral("cli.svg"));
+    EXPECT_TRUE(saved ==
+                CommandLineBytes(QStringList{QStringLiteral("--svg"), cliPicture} + c.options));
+
+    // The picture is the command line's too.
+    desktop.savePathAnswer = folder.filePath(QStringLiteral("window.svg"));
+    bench->ExportSvg->trigger();
+    QFile picture(*desktop.savePathAnswer), expected(cliPicture);
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    const QByteArray drawn = picture.readAll();
+    EXPECT_TRUE(drawn.startsWith("<svg") || drawn.startsWith("<?xml"));
+    EXPECT_TRUE(drawn == expected.readAll());
+
+    if (!c.controllerReady) return;
+    // A controller runs it: LinuxCNC's interpreter takes it to its end.
+    const QString rs274 = QStandardPaths::findExecutable(QStringLiteral("rs274"));
+    if (rs274.isEmpty()) GTEST_SKIP() << "rs274 not found";
+    QProcess interpreter;
+    interpreter.setStandardInputFile(QProcess::nullDevice());
+    interpreter.setWorkingDirectory(folder.path());
+    interpreter.start(
+        rs274, {QStringLiteral("-g"), QStringLiteral("saved.gc"), QStringLiteral("canonical.txt")});
+    ASSERT_TRUE(interpreter.waitForFinished(60000));
+    EXPECT_EQ(interpreter.exitCode(), 0) << interpreter.readAllStandardError().toStdString();
+}
+
+const QStringList kController = {QStringLiteral("--feed"),        QStringLiteral("250"),
+                                 QStringLiteral("--plunge-feed"), QStringLiteral("80.5"),
+                                 QStringLiteral("--units"),       QStringLiteral("inch"),
+                                 QStringLiteral("--spindle"),     QStringLiteral("12000")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, BenchRunTest,
+    ::testing::Values(
+        SameAsCommandLine{"Outline", Strategy::Outline, false, false, {}},
+        SameAsCommandLine{"CenterlineShort",
+                          Strategy::Centerline,
+                          true,
+                          false,
+                          {QStringLiteral("--strategy"), QStringLiteral("centerline"),
+                           QStringLiteral("--order"), QStringLiteral("short")}},
+        SameAsCommandLine{"VCarve",
+                          Strategy::VCarve,
+                          false,
+                          false,
+                          {QStringLiteral("--strategy"), QStringLiteral("vcarve")}},
+        SameAsCommandLine{"OutlineForAController", Strategy::Outline, false, true, kController},
+        SameAsCommandLine{"VCarveShortForAController", Strategy::VCarve, true, true,
+                          QStringList{QStringLiteral("--strategy"), QStringLiteral("vcarve"),
+                                      QStringLiteral("--order"), QStringLiteral("short")} +
+                              kController}),
+    [](const ::testing::TestParamInfo<SameAsCommandLine>& info) { return info.param.name; });
+
+TEST_F(BenchTest, ExportingAPictureBeforeAnyRunSaysSoAndAsksForNoFile) {
+    bench->ExportSvg->trigger();
+    EXPECT_TRUE(desktop.saveDialogOffered.empty());
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(desktop.errors[0].contains(QStringLiteral("生成")));
+}
+
+TEST_F(BenchTest, APictureThatCannotBeWrittenLeavesNoFileAndSaysWhy) {
+    form->TestoDaScrivere->setText(QStringLiteral("H"));
+    bench->GenerateProgram->trigger();
+    desktop.savePathAnswer = folder.filePath(QStringLiteral("no-such-folder/picture.svg"));
+    bench->ExportSvg->trigger();
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(desktop.errors[0].startsWith(QStringLiteral("Cannot create file")));
+    EXPECT_FALSE(QFile::exists(*desktop.savePathAnswer));
+}
+
+TEST_F(BenchTest, MachineSettingsAreKeptForTheNextStartAndTheChoicesAreNot) {
+    bench->runSettingsDialog = [](MachineSettingsDialog& dialog) {
+        dialog.ControllerReady->setChecked(true);
+        dialog.Units->setCurrentIndex(1);
+        dialog.Fields[static_cast<std::size_t>(SettingField::Feed)]->setText(
+            QStringLiteral("12.5"));
+        dialog.Fields[static_cast<std::size_t>(SettingField::MaxDepth)]->setText(
+            QStringLiteral("0.25"));
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    };
+    bench->MachineSettingsItem->trigger();
+    bench->VCarve->trigger();
+    bench->ShortOrder->trigger();
+    const MachineSettings chosen = bench->machineSettings();
+    EXPECT_TRUE(chosen.controllerReady);
+    EXPECT_EQ(chosen.controller.feed, 12'500);
+    EXPECT_EQ(chosen.controller.units, ProgramUnits::Inches);
+    EXPECT_EQ(chosen.maxDepth, 0.25);
+
+    bench.reset();
+    BenchWindow next(desktop.Services());
+    EXPECT_TRUE(next.machineSettings() == chosen);
+    EXPECT_TRUE(next.Outline->isChecked());
+    EXPECT_FALSE(next.ShortOrder->isChecked());
+    EXPECT_EQ(next.Form1->runChoices().strategy, StrategySettings{});
+    ASSERT_TRUE(next.Form1->runChoices().controller);
+    EXPECT_TRUE(SameControllerWords(*next.Form1->runChoices().controller, chosen.controller));
+    EXPECT_EQ(next.Units->text(), QStringLiteral("单位：inch"));
+}
+
+TEST_F(BenchTest, WithNothingStoredTheSettingsAreTheDefaultsAndABadStoredValueIsItsDefault) {
+    EXPECT_TRUE(bench->machineSettings() == MachineSettings{});
+    EXPECT_EQ(bench->Units->text(), QStringLiteral("单位：程序单位"));
+    bench.reset();
+    {
+        QSettings stored(MachineSettingsFile(), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("feed"), QStringLiteral("fast"));
+        stored.setValue(QStringLiteral("bitAngle"), QStringLiteral("60"));
+    }
+    BenchWindow next(desktop.Services());
+    MachineSettings expected;
+    expected.bitAngle = 60;
+    EXPECT_TRUE(next.machineSettings() == expected);
+}
+
+TEST_F(BenchTest, TheDialogRefusesAFieldTheCommandLineWouldRefuseAndShowsItThere) {
+    struct Case {
+        SettingField field;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{SettingField::Feed, "0"}, Case{SettingField::Feed, ""},
+          Case{SettingField::Feed, "1.2345"}, Case{SettingField::PlungeFeed, "-5"},
+          Case{SettingField::SpindleSpeed, "1e4"}, Case{SettingField::RapidRate, "1000001"},
+          Case{SettingField::BitAngle, "9.999"}, Case{SettingField::BitAngle, "170.001"},
+          Case{SettingField::MaxDepth, "0"}}) {
+        SCOPED_TRACE(c.text);
+        MachineSettingsDialog dialog(MachineSettings{});
+        QLineEdit* field = dialog.Fields[static_cast<std::size_t>(c.field)];
+        field->setText(QString::fromLatin1(c.text));
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(field->toolTip().isEmpty());
+        EXPECT_TRUE(dialog.Problem->text().contains(QString::fromLatin1(c.text)));
+        EXPECT_TRUE(dialog.settings() == MachineSettings{});
+    }
+}
+
+struct BadHeights {
+    std::string name;
+    const char* travel;
+    const char* depth;
+    const char* reason;
+    bool atTravel;
+};
+
+class StrictHeightsTest : public BenchTest, public ::testing::WithParamInterface<BadHeights> {};
+
+TEST_P(StrictHeightsTest, AControllerReadyRunIsRefusedWithTheReasonAtTheField) {
+    const BadHeights& c = GetParam();
+    form->TestoDaScrivere->setText(QStringLiteral("H"));
+    form->P1->setText(QString::fromUtf8(c.travel));
+    form->P2->setText(QString::fromUtf8(c.depth));
+    form->Memo1->setPlainText(QStringLiteral("the last program"));
+
+    bench->setMachineSettings(ControllerReady());
+    bench->GenerateProgram->trigger();
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(desktop.errors[0].contains(QString::fromUtf8(c.reason)))
+        << desktop.errors[0].toStdString();
+    // Nothing ran: the last program stays.
+    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("the last program"));
+    QLineEdit* field = c.atTravel ? form->P1 : form->P2;
+    EXPECT_EQ(field->toolTip(), desktop.errors[0]);
+
+    // The form's own program reads the same fields leniently and runs.
+    bench->setMachineSettings(MachineSettings{});
+    bench->GenerateProgram->trigger();
+    EXPECT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(form->Memo1->toPlainText().startsWith(QStringLiteral("G0 Z")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, StrictHeightsTest,
+    ::testing::Values(BadHeights{"DecimalTravel", "1.5", "-1", "Z 位移 needs a whole number", true},
+                      BadHeights{"TravelWithUnit", "2mm", "-1", "not \"2mm\"", true},
+                      BadHeights{"EmptyDepth", "2", "", "Z 雕刻深度 needs a whole number", false},
+                      BadHeights{"TravelAtSurface", "0", "-1", "not above the work surface", true},
+                      BadHeights{"TravelAtDepth", "3", "3", "Z 位移 3 is not above Z 雕刻深度 3",
+                                 true}),
+    [](const ::testing::TestParamInfo<BadHeights>& info) { return info.param.name; });
+
+TEST_F(BenchTest, StatusBarSaysWhatTheRunCostAndWhatWasLeftOut) {
+    ChooseDejaVuSans();
+    EXPECT_TRUE(bench->Face->text().isEmpty());
+    form->TestoDaScrivere->setText(QStringLiteral("Sf"));
+    bench->GenerateProgram->trigger();
+    EXPECT_TRUE(bench->Job->text().startsWith(QStringLiteral("cut ")));
+    EXPECT_TRUE(bench->Job->text().endsWith(QStringLiteral("(program units)")));
+    EXPECT_TRUE(bench->LeftOut->text().isEmpty());
+
+    bench->setMachineSettings(ControllerReady());
+    bench->GenerateProgram->trigger();
+    EXPECT_TRUE(bench->Job->text().contains(QStringLiteral(" in, about ")))
+        << bench->Job->text().toStdString();
+    EXPECT_TRUE(bench->Job->text().contains(QStringLiteral("rapids 40 in/min")))
+        << bench->Job->text().toStdString();
+
+    // A hundred and fifty letters run past the point limit.
+    form->TestoDaScrivere->setText(QString(150, QLatin1Char('W')));
+    bench->GenerateProgram->trigger();
+    EXPECT_TRUE(bench->LeftOut->text().contains(QStringLiteral(
+        " of 150 characters left out wholly or in part: no point 5000 pixels or more")))
+        << bench->LeftOut->text().toStdString();
+}
+
+TEST_F(BenchTest, StatusBarNamesTheFaceThatEngravesWhenItIsNotTheOneChosen) {
+    QFont font(QStringLiteral("No Such Face Anywhere"));
+    font.setPointSize(36);
+    desktop.fontAnswer = font;
+    form->Font->click();
+    EXPECT_TRUE(bench->Face->text().startsWith(
+        QStringLiteral("no installed face is called \"No Such Face Anywhere\"; engraving with \"")))
+        << bench->Face->text().toStdString();
+}
+
+}  // namespace
+}  // namespace scrivafresa::testing

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QSize>
+#include <functional>
+
+#include "main_window.h"
+#include "window/machine_settings.h"
+#include "window_services.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+
+namespace scrivafresa {
+
+// The window a machinist works in: the form, unchanged, between a menu bar and a status bar.
+// The menus choose the strategy, the order and the machine; the status bar says what a run
+// engraves with and what it costs.
+class BenchWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit BenchWindow(WindowServices services = DesktopServices());
+    ~BenchWindow() override;
+
+    TForm1* Form1;
+
+    // 文件
+    QAction* SaveProgram;
+    QAction* ExportSvg;
+    QAction* Quit;
+    // 加工
+    QAction* GenerateProgram;
+    QAction* Outline;
+    QAction* Centerline;
+    QAction* VCarve;
+    QAction* ShortOrder;
+    QAction* MachineSettingsItem;
+    // 视图
+    QAction* FitToWindow;
+    // 帮助
+    QAction* About;
+
+    QLabel* Units;
+    QLabel* Face;
+    QLabel* LeftOut;
+    QLabel* Job;
+
+    // The size of the whole window with both bars, frame included, that it is centred on.
+    QSize outerSize() const;
+
+    const MachineSettings& machineSettings() const { return settings_; }
+    // Takes the settings for the next runs and keeps them for the next start.
+    void setMachineSettings(const MachineSettings& settings);
+
+    // Runs the settings dialog; true when it was accepted. Tests answer it in place.
+    std::function<bool(MachineSettingsDialog&)> runSettingsDialog;
+    // Shows the about box's text.
+    std::function<void(QWidget*, const QString&)> showAbout;
+
+    // The about box's text: name, version, the libraries used.
+    static QString AboutText();
+
+    void setVisible(bool visible) override;
+
+  private:
+    void BuildMenus();
+    void BuildStatusBar();
+    void UpdateChoices();
+    void ShowRunFigures();
+    void ShowFace();
+    void OpenMachineSettings();
+    void ExportSvgClick();
+
+    WindowServices services_;
+    MachineSettings settings_;
+    SaveDialogSettings svgDialog_;
+    bool ran_ = false;
+    double lastVBitAngle_ = 0;  // the V-bit of the last run; 0 for the other strategies
+    bool placed_ = false;
+};
+
+}  // namespace scrivafresa

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string_view>
+
+namespace scrivafresa {
+
+// The travel height and the depth typed into the form, read as the command line reads
+// --travel and --depth for a controller-ready program: whole numbers, nothing else, and the
+// travel height above both the work surface and the depth. A problem names its field.
+struct FieldHeights {
+    std::int32_t travel = 0;
+    std::int32_t depth = 0;
+    QString travelProblem;  // empty when the travel height can be used
+    QString depthProblem;   // empty when the depth can be used
+};
+
+FieldHeights ReadFieldHeights(std::string_view travelText, std::string_view depthText);
+
+}  // namespace scrivafresa

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "generation/engraving_program.h"
+#include "generation/text_paths.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace scrivafresa {
+
+// The machine's settings, the only values the window keeps between starts.
+struct MachineSettings {
+    bool controllerReady = false;  // off: the form's own program
+    ControllerWords controller{300'000, 0, ProgramUnits::Millimetres, 0};
+    std::int64_t rapidRate = 0;      // thousandths of units per minute; 0: the units' default
+    double bitAngle = 90;            // V-carve's bit
+    std::optional<double> maxDepth;  // V-carve's deepest cut; none: no cap
+};
+
+bool operator==(const MachineSettings& a, const MachineSettings& b);
+
+// The settings as typed: numbers with at most three decimals, read as the command line reads
+// --feed, --plunge-feed, --spindle, --rapid-rate, --bit-angle and --max-depth. An empty plunge
+// feed is the cutting feed, an empty spindle speed leaves the spindle alone, an empty rapid
+// rate is the units' default, an empty maximum depth is no cap.
+enum class SettingField { Feed, PlungeFeed, SpindleSpeed, RapidRate, BitAngle, MaxDepth };
+inline constexpr std::size_t kSettingFields = 6;
+
+struct SettingTexts {
+    bool controllerReady = false;
+    bool inches = false;
+    std::array<QString, kSettingFields> fields;
+};
+
+struct SettingsReading {
+    MachineSettings settings;
+    std::array<QString, kSettingFields> problems;  // empty where the field reads well
+    bool ok() const;
+};
+
+SettingsReading ReadSettingTexts(const SettingTexts& texts);
+SettingTexts TextsOf(const MachineSettings& settings);
+
+// Kept in the user's configuration folder; a stored value that no longer reads well gives
+// that setting's default.
+MachineSettings LoadMachineSettings();
+// Where they are kept.
+QString MachineSettingsFile();
+void StoreMachineSettings(const MachineSettings& settings);
+
+// 机床设置: the settings in edits; OK is refused while a field reads badly, the field shown.
+class MachineSettingsDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit MachineSettingsDialog(const MachineSettings& settings, QWidget* parent = nullptr);
+
+    QCheckBox* ControllerReady;
+    QComboBox* Units;
+    std::array<QLineEdit*, kSettingFields> Fields;
+    QLabel* Problem;
+
+    // The settings once accepted.
+    const MachineSettings& settings() const { return settings_; }
+
+    void accept() override;
+
+  private:
+    MachineSettings settings_;
+};
+
+}  // namespace scrivafresa
