@@ -262,6 +262,10 @@ void TForm1::GenerateClick(QObject*) {
 
     // The whole program in one step: appending line by line is far slower for long programs.
     Memo1->setPlainText(MemoTextOf(program.text));
+    // Zoomed to fit, a V-carve groove is drawn as wide as the cone cuts it.
+    Testo->setVBitAngle(choices_.strategy.strategy == Strategy::VCarve
+                            ? std::optional<double>(choices_.strategy.bitAngle)
+                            : std::nullopt);
     Testo->MoveTo(QPoint(0, 0));
     Testo->DrawStrokes(program.strokes);
     Dimensioni->setText(QString::fromStdString(program.extents));
@@ -272,8 +276,7 @@ void TForm1::GenerateClick(QObject*) {
 }
 
 void TForm1::SetPreviewFitToWindow(bool fit) {
-    // The preview's zoom to fit arrives with its own drawing; until then the choice is kept.
-    previewFit_ = fit;
+    Testo->SetFitToWindow(fit);
 }
 
 ResolvedFace TForm1::EngravingFace() {

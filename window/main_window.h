@@ -93,7 +93,7 @@ class TForm1 : public QWidget {
     ResolvedFace EngravingFace();
     // The preview shows the whole toolpath scaled into it, or 1:1.
     void SetPreviewFitToWindow(bool fit);
-    bool previewFitsWindow() const { return previewFit_; }
+    bool previewFitsWindow() const { return Testo->fitToWindow(); }
 
   Q_SIGNALS:
     // After every Generate that made a program, and after a font change.
@@ -117,7 +117,6 @@ class TForm1 : public QWidget {
     RunChoices choices_;
     EngravingRun lastRun_;
     std::int32_t lastTravel_ = 0;
-    bool previewFit_ = false;
     bool placed_ = false;
 };
 

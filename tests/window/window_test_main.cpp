@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <csignal>
 
 #include "application.h"
@@ -16,7 +17,12 @@ int main(int argc, char** argv) {
     // A save beyond a file size limit must come back as a write error, not end the tests.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
-    // The machine settings the tests store never reach the user's configuration.
+    // The machine settings the tests store never reach the user's configuration, nor another
+    // test process's: ctest runs the tests one process each, several at a time, and Qt's test
+    // paths lie in the home folder.
+    QTemporaryDir home;
+    if (!home.isValid()) return 1;
+    qputenv("HOME", home.path().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
     scrivafresa::PrepareApplication(application);
