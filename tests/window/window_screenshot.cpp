@@ -1,6 +1,9 @@
-// Shows the window on the display it is given, types a text, presses Generate once and saves
-// what the screen then shows of the window. The README's screenshot comes from it, under Xvfb:
+// Shows the window on the display it is given, types a text, presses Generate and saves what
+// the screen then shows of the window: once as the window starts, and with VCARVE.png given,
+// once more after a V-carve run with the preview zoomed to fit. The README's screenshots come
+// from it, under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x800x24" window_screenshot docs/window-after-a-run.png
+//       docs/window-vcarve-fitted.png
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -11,39 +14,53 @@
 #include <cstdio>
 
 #include "application.h"
-#include "main_window.h"
+#include "window/bench_window.h"
+
+namespace {
+
+void Settle(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+bool Shoot(const QWidget& window, const char* file) {
+    const QRect frame = window.frameGeometry();
+    const QPixmap shot =
+        window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (shot.save(QString::fromLocal8Bit(file))) return true;
+    std::fprintf(stderr, "window_screenshot: cannot write %s\n", file);
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: window_screenshot OUTPUT.png\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: window_screenshot OUTPUT.png [VCARVE.png]\n", stderr);
         return 2;
     }
     QApplication application(argc, argv);
     scrivafresa::PrepareApplication(application);
     scrivafresa::WindowServices services = scrivafresa::DesktopServices();
     services.holdSplash = [](std::chrono::milliseconds) {};
-    scrivafresa::TForm1 form(std::move(services));
-    form.show();
+    scrivafresa::BenchWindow window(std::move(services));
+    window.show();
+    Settle(500);
 
-    auto settle = [](int milliseconds) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < milliseconds) {
-            QCoreApplication::processEvents();
-            QThread::msleep(10);
-        }
-    };
-    settle(500);
+    scrivafresa::TForm1& form = *window.Form1;
     form.TestoDaScrivere->setText(QStringLiteral("Scrivafresa 雕刻"));
     form.Generate->click();
-    settle(500);
+    Settle(500);
+    if (!Shoot(window, argv[1])) return 1;
+    if (argc == 2) return 0;
 
-    const QPixmap shot =
-        form.screen()->grabWindow(0, form.frameGeometry().x(), form.frameGeometry().y(),
-                                  form.frameGeometry().width(), form.frameGeometry().height());
-    if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "window_screenshot: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    window.VCarve->trigger();
+    window.FitToWindow->trigger();
+    form.Generate->click();
+    Settle(500);
+    return Shoot(window, argv[2]) ? 0 : 1;
 }
