@@ -128,62 +128,39 @@ void BM_GenerateClick_Chinese85_Fitted(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateClick_Chinese85_Fitted)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// V-carve with a 90° bit, zoomed to fit with the cone's widths. The window offers no strategy
-// choice yet, so this press does what Generate does with the core's run of every strategy in
-// place of the outline run: empty and repaint, run, fill the memo, the preview and the extents.
-// `fresh` starts every press with an empty layout, as the first press for new glyphs.
+// V-carve with a 90° bit, chosen as the 加工 menu chooses it, zoomed to fit with the cone's
+// widths: the press of Generate until the window has painted. `fresh` starts every press in a
+// new window, whose layout has computed no glyph yet, as the first press for new glyphs.
 void VCarveUntilPainted(benchmark::State& state, bool fresh) {
-    WindowServices services = WithoutWaiting();
-    QFont font(QStringLiteral("AR PL UMing CN"));
-    font.setPixelSize(200);
-    services.chooseFont = [font](QWidget*, const FontChoice&) {
-        return std::optional<FontChoice>(font);
+    auto makeForm = [] {
+        WindowServices services = WithoutWaiting();
+        QFont font(QStringLiteral("AR PL UMing CN"));
+        font.setPixelSize(200);
+        services.chooseFont = [font](QWidget*, const FontChoice&) {
+            return std::optional<FontChoice>(font);
+        };
+        auto form = std::make_unique<TForm1>(services);
+        form->Font->click();
+        form->TestoDaScrivere->setText(QStringLiteral("雕刻文字").repeated(22).left(85));
+        RunChoices choices;
+        choices.strategy.strategy = Strategy::VCarve;
+        form->setRunChoices(choices);
+        form->SetPreviewFitToWindow(true);
+        form->show();
+        QCoreApplication::processEvents();
+        return form;
     };
-    TForm1 form(services);
-    form.Font->click();
-    form.TestoDaScrivere->setText(QStringLiteral("雕刻文字").repeated(22).left(85));
-    form.Testo->SetFitToWindow(true);
-    form.Testo->setVBitAngle(90);
-    form.show();
-    QCoreApplication::processEvents();
-
-    OutlineSource source;
-    auto paths = std::make_unique<TextPaths>();
-    StrategySettings vCarve;
-    vCarve.strategy = Strategy::VCarve;
-    vCarve.bitAngle = 90;
-    ProgramSettings settings;
-    std::size_t lines = 0;
+    std::unique_ptr<TForm1> form = makeForm();
     for (auto _ : state) {
         if (fresh) {
             state.PauseTiming();
-            paths = std::make_unique<TextPaths>();
+            form = makeForm();
             state.ResumeTiming();
         }
-        std::string problem;
-        UntilPainted(form, [&] {
-            form.Memo1->clear();
-            form.Testo->ClearPreview();
-            form.repaint();
-            const QByteArray text = form.TestoDaScrivere->text().toUtf8();
-            settings.scale = form.ScrollBar1->value();
-            const EngravingRun run = EngraveText(
-                source, *paths, {text.constData(), static_cast<std::size_t>(text.size())},
-                form.Testo->canvasFont(), settings, vCarve);
-            problem = run.problem;
-            form.Memo1->setPlainText(MemoTextOf(run.program.text));
-            form.Testo->MoveTo(QPoint(0, 0));
-            form.Testo->DrawStrokes(run.program.strokes);
-            form.Dimensioni->setText(QString::fromStdString(run.program.extents));
-            lines = run.program.lineCount;
-        });
-        if (!problem.empty()) {
-            state.SkipWithError(problem.c_str());
-            return;
-        }
+        ClickUntilPainted(*form);
     }
-    state.counters["program_lines"] = static_cast<double>(lines);
-    state.SetLabel(form.Dimensioni->text().toStdString());
+    state.counters["program_lines"] = form->Memo1->document()->blockCount();
+    state.SetLabel(form->Dimensioni->text().toStdString());
 }
 
 void BM_GenerateVCarve_Chinese85_Fitted(benchmark::State& state) {
