@@ -19,7 +19,32 @@ struct JobFigures {
 
 // Measures a program by reading its lines back, as a controller would: straight moves from
 // X0 Y0 at `startHeight`, G0 and G1 modal, F modal, every other word without motion.
-JobFigures MeasureProgram(std::string_view programText, std::int32_t startHeight);
+JobFigures MeasureProgram(std::string_view programText, double startHeight);
+
+// Where a program's points lie, as written (Y upward), in steps of 10^-decimals of a program
+// unit: every point a rapid move or a cut reaches, the origin included.
+struct JobExtents {
+    std::int64_t minX = 0;
+    std::int64_t minY = 0;
+    std::int64_t maxX = 0;
+    std::int64_t maxY = 0;
+    int decimals = 2;
+    bool operator==(const JobExtents&) const = default;
+};
+
+JobExtents MeasureExtents(const EngravingProgram& program);
+
+// "job 45.00 x 45.00 mm, X 0.00 to 45.00, Y 0.00 to 45.00"; `unit` empty: "(program units)".
+std::string DescribeExtents(const JobExtents& extents, std::string_view unit);
+
+// A machine's work area from X0 Y0, in ten-thousandths of a program unit.
+struct WorkArea {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+// Why the job does not fit the work area (a point left of X0 or below Y0 does not), or empty.
+std::string WorkAreaProblem(const JobExtents& extents, const WorkArea& area);
 
 // The rapid rate assumed when none is given, in thousandths: 1000 mm/min or 40 in/min.
 std::int64_t DefaultRapidRate(ProgramUnits units);

@@ -68,7 +68,7 @@ TEST(PathProgramTest, ControllerWordsFramePathsAsTheyFrameTheOutline) {
     controller.spindleSpeed = 9000000;
     const EngravingProgram program = GeneratePathProgram(paths, {100, 2, -1}, 0, controller);
     EXPECT_THAT(LinesOf(program),
-                ElementsAre("G90", "G94", "G21", "M3 S9000", "G0 Z2", "G0 X0.00 Y0.00 ",
+                ElementsAre("G90", "G94", "G21", "M3 S9000", "G4 P2", "G0 Z2", "G0 X0.00 Y0.00 ",
                             "G1 Z-0.50 F90", "G1 X1.00 Y0.00 Z-0.25 F300", "G0 Z2", "M5", "M2"));
 }
 
