@@ -135,11 +135,17 @@ EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettin
                                      const ControllerWords& controller) {
     EngravingProgram program;
     ProgramText text(scale.decimals);
-    // The same header and end as the outline program's controller-ready form.
-    StartForController(text, controller, true);
+    // The same header and end as the outline program's controller-ready form: a program that
+    // cuts nothing starts no spindle and moves nothing.
+    const bool cuts = std::any_of(paths.begin(), paths.end(), [](const ToolPath& path) {
+        return !path.points.empty() && IsWritten(path);
+    });
+    StartForController(text, controller, cuts);
     CutPaths(paths, settings, scale, flip, text, program);
-    Lift(text, settings);
-    if (controller.spindleSpeed > 0) text.Words("M5");
+    if (cuts) {
+        Lift(text, settings);
+        if (controller.spindleSpeed > 0) text.Words("M5");
+    }
     text.Words("M2");
     TakeText(text, program);
     return program;

@@ -38,7 +38,7 @@ EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettin
                                      const ControllerWords& controller);
 
 // The same paths made ready for a controller, with the header, feeds and end of the outline
-// program's controller-ready form.
+// program's controller-ready form (nothing to cut: the header's modal words and the end only).
 EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
                                      std::int64_t flip, const ControllerWords& controller);
 
