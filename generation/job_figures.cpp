@@ -62,6 +62,8 @@ JobFigures MeasureProgram(std::string_view programText, double startHeight) {
     for (std::string_view line : ProgramLines(programText)) {
         Position to = at;
         bool moves = false;
+        bool dwells = false;
+        double seconds = 0;
         while (!line.empty()) {
             const std::size_t space = line.find(' ');
             const std::string_view word = line.substr(0, space);
@@ -72,6 +74,8 @@ JobFigures MeasureProgram(std::string_view programText, double startHeight) {
             if (word[0] == 'G' && *number == 0) motion = Motion::Rapid;
             if (word[0] == 'G' && *number == 1) motion = Motion::Feed;
             if (word[0] == 'F') feed = *number;
+            if (word[0] == 'G' && *number == 4) dwells = true;
+            if (word[0] == 'P') seconds = *number;
             double* axis = word[0] == 'X'   ? &to.x
                            : word[0] == 'Y' ? &to.y
                            : word[0] == 'Z' ? &to.z
@@ -81,6 +85,7 @@ JobFigures MeasureProgram(std::string_view programText, double startHeight) {
                 moves = true;
             }
         }
+        if (dwells && seconds > 0) figures.dwellMinutes += seconds / 60;
         if (!moves) continue;
         const double length = Distance(at, to);
         at = to;
@@ -161,7 +166,8 @@ std::int64_t DefaultRapidRate(ProgramUnits units) {
 }
 
 double JobMinutes(const JobFigures& figures, std::int64_t rapidRate) {
-    return figures.feedMinutes + figures.rapidLength * 1000.0 / static_cast<double>(rapidRate);
+    return figures.feedMinutes + figures.dwellMinutes +
+           figures.rapidLength * 1000.0 / static_cast<double>(rapidRate);
 }
 
 std::string DescribeJob(const JobFigures& figures) {

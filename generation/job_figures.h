@@ -10,10 +10,11 @@ namespace scrivafresa {
 
 // How far the tool travels when a controller runs a program, in program units.
 struct JobFigures {
-    double cutLength = 0;    // every feed move (G1), plunges included
-    double rapidLength = 0;  // every rapid move (G0), lifts included
-    double feedMinutes = 0;  // the feed moves at the feed in force on each
-    bool fed = true;         // no feed move travelled without a feed in force
+    double cutLength = 0;     // every feed move (G1), plunges included
+    double rapidLength = 0;   // every rapid move (G0), lifts included
+    double feedMinutes = 0;   // the feed moves at the feed in force on each
+    bool fed = true;          // no feed move travelled without a feed in force
+    double dwellMinutes = 0;  // the waits (G4 P seconds), such as the spindle's start
     bool operator==(const JobFigures&) const = default;
 };
 
@@ -50,7 +51,7 @@ std::string WorkAreaProblem(const JobExtents& extents, const WorkArea& area);
 std::int64_t DefaultRapidRate(ProgramUnits units);
 
 // The whole job in minutes, rapids at `rapidRate` (thousandths of program units per minute),
-// acceleration ignored.
+// the waits included, acceleration ignored.
 double JobMinutes(const JobFigures& figures, std::int64_t rapidRate);
 
 // "cut 1234.5, rapid 456.7 (program units)".
