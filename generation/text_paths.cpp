@@ -292,8 +292,14 @@ EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_vi
         run.tooComplexBeyond = traced.tooComplexBeyond;
         return run;
     }
-    if (settings.unitSize && settings.unitSize->emHeight > 0)
+    if (settings.unitSize) {
+        if (settings.unitSize->emHeight <= 0 || settings.unitSize->decimals < 0 ||
+            settings.unitSize->decimals > 4) {
+            run.problem = "the text height must be above 0, with at most four decimals";
+            return run;
+        }
         return EngraveInUnits(source, paths, text, font, settings, strategy, controller, order);
+    }
     if (strategy.strategy == Strategy::Outline) {
         if (order == PathOrder::Short) traced.outline = OrderFiguresForShortRapids(traced.outline);
         run.program = controller ? GenerateProgram(traced.outline, settings, *controller)

@@ -70,7 +70,7 @@ struct EngravingRun {
 // order reorders whole figures or paths, never what lies inside one.
 // With a unit size, every strategy cuts paths from the sub-pixel outline (Strategy::Outline:
 // each contour closed, at the engraving depth) scaled so that the em is the asked height, and
-// Y 0 is the lowest point of any glyph or stroke.
+// Y 0 is the lowest point of any glyph or stroke. A unit size of no height is a problem.
 EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
                          const EngravingFont& font, const ProgramSettings& settings,
                          const StrategySettings& strategy,

@@ -179,6 +179,10 @@ TEST(TextPathsTest, AUnitSizeKeepsEveryStrategyInOneFrameAndCapsInItsUnits) {
     EXPECT_DOUBLE_EQ(box.minY, 0);
     EXPECT_DOUBLE_EQ(box.lowestZ, -0.1);
 
+    ProgramSettings flat = settings;
+    flat.unitSize->emHeight = 0;
+    EXPECT_NE(EngraveText(source, paths, "Ho", Font(-48), flat, {}).problem, "");
+
     const StrategySettings capped{Strategy::VCarve, 60, 0.2};
     for (const StrategySettings& strategy : {kCenterline, capped}) {
         const EngravingRun run = EngraveText(source, paths, "Ho", Font(-48), settings, strategy);
