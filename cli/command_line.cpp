@@ -1,8 +1,10 @@
 #include "command_line.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <tuple>
 
 #include "engraving_program.h"
 #include "generation/numbers.h"
@@ -14,6 +16,20 @@ namespace {
 
 constexpr int kPixelsPerInch = 96;
 constexpr std::int64_t kMaxPoints = 10000;
+// The dwell after the spindle starts: up to an hour, in thousandths of a second.
+constexpr std::int64_t kMaxSpindleWait = 3'600'000;
+
+// A machine's work area "WxH", each side above 0 with at most four decimals.
+std::optional<WorkArea> ReadWorkArea(std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos || text.starts_with('+') || text.substr(x + 1).starts_with('+'))
+        return std::nullopt;
+    constexpr std::int64_t kLargest = 10'000'000'000;  // a million units
+    const auto width = ReadFixed(text.substr(0, x), 4, 1, kLargest);
+    const auto height = ReadFixed(text.substr(x + 1), 4, 1, kLargest);
+    if (!width || !height) return std::nullopt;
+    return WorkArea{*width, *height};
+}
 
 std::string Quoted(std::string_view text) {
     std::string quoted;
@@ -64,12 +80,16 @@ enum class Option {
     ListFonts,
     Strategy,
     BitAngle,
-    MaxDepth
+    MaxDepth,
+    SpindleWait,
+    WorkAreaSize,
+    TextHeight
 };
 
-// What follows an option: nothing, any text, a whole number within [low, high], a rate, or a
-// decimal number within [low, high] thousandths.
-enum class Takes { Nothing, Text, WholeNumber, Rate, Decimal };
+// What follows an option: nothing, any text, a whole number within [low, high], a rate, a
+// decimal number within [low, high] thousandths, or a time in seconds within [low, high]
+// thousandths, zero included.
+enum class Takes { Nothing, Text, WholeNumber, Rate, Decimal, Seconds };
 
 struct OptionName {
     std::string_view name;
@@ -89,8 +109,8 @@ constexpr OptionName kOptions[] = {
     {"--underline", Option::Underline, Takes::Nothing},
     {"--strikeout", Option::StrikeOut, Takes::Nothing},
     {"--scale", Option::Scale, Takes::WholeNumber, kMinScale, kMaxScale},
-    {"--travel", Option::Travel, Takes::WholeNumber, kInt32Min, kInt32Max},
-    {"--depth", Option::Depth, Takes::WholeNumber, kInt32Min, kInt32Max},
+    {"--travel", Option::Travel, Takes::Text},
+    {"--depth", Option::Depth, Takes::Text},
     {"--output", Option::Output, Takes::Text},
     {"-o", Option::Output, Takes::Text},
     {"--svg", Option::Svg, Takes::Text},
@@ -108,6 +128,9 @@ constexpr OptionName kOptions[] = {
     {"--strategy", Option::Strategy, Takes::Text},
     {"--bit-angle", Option::BitAngle, Takes::Decimal, 10'000, 170'000},
     {"--max-depth", Option::MaxDepth, Takes::Decimal, 1, kMaxRateThousandths},
+    {"--spindle-wait", Option::SpindleWait, Takes::Seconds, 0, kMaxSpindleWait},
+    {"--work-area", Option::WorkAreaSize, Takes::Text},
+    {"--text-height", Option::TextHeight, Takes::Text},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -142,6 +165,77 @@ std::optional<std::string> TravelProblem(std::int32_t travel, std::int32_t depth
     return std::nullopt;
 }
 
+std::string StepsText(std::int64_t steps, int decimals) {
+    char room[32];
+    std::string text(room, WriteFixed(room, steps, decimals));
+    while (text.find('.') != std::string::npos && text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+// The same for heights in the steps of a unit size.
+std::optional<std::string> TravelProblem(const UnitSize& size) {
+    const std::string height = "--travel " + StepsText(size.travelHeight, size.decimals);
+    if (size.travelHeight <= 0) return height + " is not above the work surface (Z 0)";
+    if (size.travelHeight <= size.engravingDepth)
+        return height + " is not above --depth " + StepsText(size.engravingDepth, size.decimals);
+    return std::nullopt;
+}
+
+struct WholeHeight {
+    std::optional<std::int32_t> value;
+    std::string problem;
+};
+
+// A height of a program sized by the pixel scale: a whole number.
+WholeHeight ReadWholeHeight(std::string_view option, std::string_view text, bool controller) {
+    if (const auto read = ReadStrictWhole(text, kInt32Min, kInt32Max))
+        return {static_cast<std::int32_t>(*read), {}};
+    if (controller && ReadFixed(text, 4, -kMaxRateThousandths, kMaxRateThousandths))
+        return {std::nullopt, std::string(option) + " " + std::string(text) +
+                                  ": a height with decimals needs --text-height"};
+    return {std::nullopt, WholeNumberProblem(option, text, kInt32Min, kInt32Max)};
+}
+
+// The largest text height and heights, in program units.
+constexpr std::int64_t kMaxUnits = 10'000;
+
+// The unit size of --text-height with the heights read at the units' decimals, or why not.
+std::optional<std::string> ReadUnitSize(std::string_view textHeight,
+                                        const std::optional<std::string>& travel,
+                                        const std::optional<std::string>& depth, ProgramUnits units,
+                                        std::optional<UnitSize>& size) {
+    UnitSize read;
+    const bool inches = units == ProgramUnits::Inches;
+    read.decimals = inches ? 4 : 3;
+    const std::int64_t unit = StepsPerUnit(read.decimals);
+    const std::string decimalsText = inches ? "four decimals in inches" : "three decimals in mm";
+    // Defaults: 2 mm up and 1 mm down, or a tenth and a hundredth of an inch.
+    read.travelHeight = inches ? unit / 10 : 2 * unit;
+    read.engravingDepth = inches ? -unit / 100 : -unit;
+    const auto height = ReadFixed(textHeight, read.decimals, 1, kMaxUnits * unit);
+    if (!height)
+        return "--text-height needs a number above 0 up to " + std::to_string(kMaxUnits) +
+               " with at most " + decimalsText + ", not " + Quoted(textHeight);
+    read.emHeight = *height;
+    for (auto [option, text, value] : {std::tuple{"--travel", &travel, &read.travelHeight},
+                                       std::tuple{"--depth", &depth, &read.engravingDepth}}) {
+        if (!*text) continue;
+        const auto steps = ReadFixed(**text, read.decimals, -kMaxUnits * unit, kMaxUnits * unit);
+        if (!steps)
+            return std::string(option) + " needs a number from -" + std::to_string(kMaxUnits) +
+                   " to " + std::to_string(kMaxUnits) + " with at most " + decimalsText + ", not " +
+                   Quoted(**text);
+        *value = *steps;
+    }
+    // A cut as deep as the letters are tall leaves no letters.
+    if (std::abs(read.engravingDepth) >= read.emHeight)
+        return "--depth " + StepsText(read.engravingDepth, read.decimals) +
+               " reaches the text height " + StepsText(read.emHeight, read.decimals);
+    size = read;
+    return std::nullopt;
+}
+
 CommandLine Refuse(std::string problem) {
     CommandLine line;
     line.action = Action::RefuseUsage;
@@ -161,6 +255,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     ControllerWords controller;
     std::string_view needsFeed;    // an option that only makes sense with --feed
     std::string_view needsVCarve;  // an option that only makes sense with --strategy vcarve
+    std::string_view spindleWait;  // --spindle-wait, which only makes sense with --spindle
+    bool scaleGiven = false;
+    // Read once the units are known: their decimals depend on them.
+    std::optional<std::string> travelText, depthText, textHeightText;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -214,6 +312,14 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
                               Quoted(value));
             number = *read;
         }
+        if (option->takes == Takes::Seconds) {
+            const auto read = ReadThousandths(value);
+            if (!read || *read < option->low || *read > option->high)
+                return Refuse(std::string(name) + " needs a number of seconds from " +
+                              DecimalText(option->low) + " to " + DecimalText(option->high) +
+                              " with at most three decimals, not " + Quoted(value));
+            number = *read;
+        }
         double decimal = 0;
         if (option->takes == Takes::Decimal) {
             const auto read = ReadDecimal(value, option->low, option->high);
@@ -237,14 +343,16 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
             case Option::Italic: request.font.Style.italic = true; break;
             case Option::Underline: request.font.Style.underline = true; break;
             case Option::StrikeOut: request.font.Style.strikeOut = true; break;
-            case Option::Scale: request.scale = static_cast<int>(number); break;
-            case Option::Travel: request.travelHeight = static_cast<std::int32_t>(number); break;
-            case Option::Depth: request.engravingDepth = static_cast<std::int32_t>(number); break;
+            case Option::Scale: request.scale = static_cast<int>(number); scaleGiven = true; break;
+            case Option::Travel: travelText = value; break;
+            case Option::Depth: depthText = value; break;
+            case Option::TextHeight: textHeightText = value; break;
             case Option::Output: request.outputFile = value; break;
             case Option::Svg: request.svgFile = value; break;
             case Option::Feed: controller.feed = number; break;
             case Option::PlungeFeed: controller.plungeFeed = number; needsFeed = name; break;
             case Option::Spindle: controller.spindleSpeed = number; needsFeed = name; break;
+            case Option::SpindleWait: controller.spindleWait = number; spindleWait = name; break;
             case Option::Stats: request.statsOnly = true; break;
             case Option::RapidRate: request.rapidRate = number; needsFeed = name; break;
             case Option::Order:
@@ -264,6 +372,12 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
                 else if (value == "vcarve") request.strategy.strategy = Strategy::VCarve;
                 else return Refuse("--strategy takes outline, centerline or vcarve, not " + Quoted(value));
                 break;
+            case Option::WorkAreaSize:
+                request.workArea = ReadWorkArea(value);
+                if (!request.workArea)
+                    return Refuse("--work-area needs a width and a height above 0 such as "
+                                  "200x150 (at most four decimals each), not " + Quoted(value));
+                break;
             case Option::BitAngle: request.strategy.bitAngle = decimal; needsVCarve = name; break;
             case Option::MaxDepth: request.strategy.maxDepth = decimal; needsVCarve = name; break;
         }
@@ -272,7 +386,34 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
 
     if (!needsFeed.empty() && controller.feed == 0)
         return Refuse(std::string(needsFeed) + " needs --feed");
+    if (!spindleWait.empty() && controller.spindleSpeed == 0)
+        return Refuse(std::string(spindleWait) + " needs --spindle");
     if (controller.feed > 0) request.controller = controller;
+    if (textHeightText && !request.controller) return Refuse("--text-height needs --feed");
+    if (textHeightText && scaleGiven)
+        return Refuse(
+            "--text-height and --scale cannot be used together: the text height sets "
+            "the scale");
+    if (request.controller && request.controller->units == ProgramUnits::Inches && !textHeightText)
+        return Refuse("inch programs need --text-height");
+    if (textHeightText) {
+        if (auto problem = ReadUnitSize(*textHeightText, travelText, depthText,
+                                        request.controller->units, request.unitSize))
+            return Refuse(*problem);
+    } else {
+        if (travelText) {
+            const auto read =
+                ReadWholeHeight("--travel", *travelText, request.controller.has_value());
+            if (!read.value) return Refuse(read.problem);
+            request.travelHeight = *read.value;
+        }
+        if (depthText) {
+            const auto read =
+                ReadWholeHeight("--depth", *depthText, request.controller.has_value());
+            if (!read.value) return Refuse(read.problem);
+            request.engravingDepth = *read.value;
+        }
+    }
     if (request.statsOnly && request.outputFile)
         return Refuse("--stats writes no program: leave out -o");
     if (!needsVCarve.empty() && request.strategy.strategy != Strategy::VCarve)
@@ -288,7 +429,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
         return Refuse("TEXT holds the control character " + CodePoint(*c) +
                       ", which cannot be engraved");
     // A controller runs the program as it is; the bare program is for a person to read first.
-    if (const auto problem = TravelProblem(request.travelHeight, request.engravingDepth)) {
+    if (const auto problem = request.unitSize
+                                 ? TravelProblem(*request.unitSize)
+                                 : TravelProblem(request.travelHeight, request.engravingDepth)) {
         if (request.controller)
             return Refuse(*problem + ": with --feed the rapid moves would run through the work");
         line.warnings.push_back("warning: " + *problem + ": the rapid moves run through the work");
@@ -312,8 +455,8 @@ Turns TEXT into a G-code engraving program (lines end in CR LF) and prints its e
                      positive: cell height); overrides --size
   --bold --italic --underline --strikeout
   --scale N          1 to 500 (default 100)
-  --travel N         travel height, a whole number (default 2)
-  --depth N          engraving depth, a whole number (default -1)
+  --travel N         travel height, a whole number (default 2; decimals with --text-height)
+  --depth N          engraving depth, a whole number (default -1; decimals with --text-height)
   -o, --output FILE  write the program to FILE instead of standard output
   --svg FILE         also draw the toolpath as an SVG picture (travel blue, cuts red, Y up,
                      one program unit = one SVG unit), viewable in a browser
@@ -323,19 +466,31 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   --feed F           feed rate for cutting moves (a positive number, in program units per
                      minute); adds a header, a feed on every plunge and cut, and a program end
   --plunge-feed F    feed rate for the plunge (default: the cutting feed)
-  --units mm|inch    the program's unit word ("G21" or "G20"; default mm)
+  --units mm|inch    the program's unit word ("G21" or "G20"; default mm); inch programs
+                     need --text-height
+  --text-height H    make the em of the text H program units tall (not with --scale); the
+                     letters come from the outline at sub-pixel precision, and X, Y and Z are
+                     written with three decimals in mm, four in inch; --travel and --depth
+                     then take as many decimals (defaults 2 and -1 in mm, 0.1 and -0.01 in
+                     inch), and a --depth as deep as the text is tall is refused
   --spindle RPM      start the spindle clockwise at RPM before the first move, stop it at the end
+  --spindle-wait S   seconds to wait after starting the spindle, before the first plunge
+                     (default 2; 0 writes no wait); needs --spindle
   --rapid-rate R     rapid rate for the time estimate, in program units per minute
                      (default 1000 for mm, 40 for inch)
-  The last four need --feed. Without --feed the program holds only the moves. With --feed,
+  These need --feed. Without --feed the program holds only the moves. With --feed,
   the cut and rapid lengths and the time at these rates are printed before the extents.
   With --feed, --travel must lie above the work surface (0) and above --depth.
+
+  --work-area WxH    refuse (exit 2) a program with any point outside 0 <= X <= W,
+                     0 <= Y <= H, in program units (such as 200x150 or 7.5x5.25)
 
   --order as-is|short  cut the figures in the order of the text (default), or reorder them
                      for short rapid moves (the same cuts, closed figures started anywhere
                      along them, open strokes cut either way)
-  --stats            print the cut and rapid lengths (and the time, with --feed) and the
-                     extents, and write no program (not with -o)
+  --stats            print the cut and rapid lengths (and the time, with --feed), the job's
+                     width and height from X0 Y0 and the extents, and write no program
+                     (not with -o)
 
 How the tool follows the letters (every strategy writes in the same frame, so switching
 never moves the engraving on the work):

@@ -6,8 +6,9 @@
 
 #include "engraving_font.h"
 #include "engraving_program.h"
-#include "generation/toolpath_order.h"
+#include "generation/job_figures.h"
 #include "generation/text_paths.h"
+#include "generation/toolpath_order.h"
 
 namespace scrivafresa::cli {
 
@@ -26,6 +27,9 @@ struct EngraveRequest {
     bool statsOnly = false;      // --stats: the job figures and the extents, no program
     std::int64_t rapidRate = 0;  // thousandths of program units per minute; 0: the units' default
     StrategySettings strategy;
+    std::optional<WorkArea> workArea;  // --work-area: refuse a job that does not fit it
+    // --text-height: the text sized in program units; the heights above then play no part.
+    std::optional<UnitSize> unitSize;
 };
 
 enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, RefuseUsage };

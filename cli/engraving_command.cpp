@@ -46,7 +46,11 @@ std::string Quoted(std::string_view text) {
 // Lengths of the program as it will run, from X0 Y0 at the travel height, and its time when
 // it is made for a controller.
 std::string JobLine(const EngraveRequest& request, const EngravingProgram& program) {
-    const JobFigures figures = MeasureProgram(program.text, request.travelHeight);
+    const double travel = request.unitSize
+                              ? static_cast<double>(request.unitSize->travelHeight) /
+                                    static_cast<double>(StepsPerUnit(request.unitSize->decimals))
+                              : request.travelHeight;
+    const JobFigures figures = MeasureProgram(program.text, travel);
     if (!request.controller) return DescribeJob(figures);
     const std::int64_t rapidRate =
         request.rapidRate > 0 ? request.rapidRate : DefaultRapidRate(request.controller->units);
@@ -77,6 +81,7 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     settings.scale = request.scale;
     settings.travelHeight = request.travelHeight;
     settings.engravingDepth = request.engravingDepth;
+    settings.unitSize = request.unitSize;
     TextPaths paths;
     const EngravingRun run = EngraveText(*source, paths, request.text, request.font, settings,
                                          request.strategy, request.controller, request.order);
@@ -87,6 +92,12 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
                                     std::to_string(run.tooComplexBeyond) + " points)");
     if (!run.problem.empty()) return Say(kExitUsage, "--max-depth: " + run.problem);
     const EngravingProgram& program = run.program;
+    const JobExtents extents = MeasureExtents(program);
+    if (request.workArea) {
+        if (const std::string problem = WorkAreaProblem(extents, *request.workArea);
+            !problem.empty())
+            return Say(kExitUsage, "--work-area: " + problem);
+    }
 
     // Both files are written in full before either replaces what was there.
     std::optional<ReplacedFile> output, picture;
@@ -110,6 +121,12 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
         Say(kExitDone, LeftOutNotice(program.charactersLeftOut, request.text));
     if (request.controller || request.statsOnly)
         std::fprintf(stderr, "scrivafresa-cli: %s\n", JobLine(request, program).c_str());
+    if (request.statsOnly) {
+        const std::string_view unit = !request.controller                                 ? ""
+                                      : request.controller->units == ProgramUnits::Inches ? "in"
+                                                                                          : "mm";
+        Say(kExitDone, DescribeExtents(extents, unit));
+    }
     std::fprintf(stderr, "%s\n", program.extents.c_str());
     return kExitDone;
 }

@@ -19,9 +19,13 @@ bool IsWritten(const OutlinePoint& point) {
     return point.x < kPointLimit && point.y < kPointLimit;
 }
 
-bool StartsFigure(const OutlinePoint& point) { return (point.type & ~PT_CLOSEFIGURE) == PT_MOVETO; }
+bool StartsFigure(const OutlinePoint& point) {
+    return (point.type & ~PT_CLOSEFIGURE) == PT_MOVETO;
+}
 
-bool ClosesFigure(const OutlinePoint& point) { return (point.type & PT_CLOSEFIGURE) != 0; }
+bool ClosesFigure(const OutlinePoint& point) {
+    return (point.type & PT_CLOSEFIGURE) != 0;
+}
 
 void Include(ExtentsBox& box, ScaledPoint p) {
     box.maxX = std::max(box.maxX, p.x);
@@ -30,15 +34,26 @@ void Include(ExtentsBox& box, ScaledPoint p) {
     box.minY = std::min(box.minY, p.y);
 }
 
-int PreviewCoordinate(std::int64_t scaled) { return static_cast<int>(scaled / 100); }
+int PreviewCoordinate(std::int64_t scaled) {
+    return static_cast<int>(scaled / 100);
+}
 
 }  // namespace
 
-std::vector<std::string_view> EngravingProgram::Lines() const { return ProgramLines(text); }
+std::vector<std::string_view> EngravingProgram::Lines() const {
+    return ProgramLines(text);
+}
 
-std::string FormatExtents(const ExtentsBox& box) {
-    return "-x=" + std::to_string(box.minX / 100) + " -y=" + std::to_string(box.minY / 100) +
-           " x=" + std::to_string(box.maxX / 100) + " y=" + std::to_string(box.maxY / 100);
+std::int64_t StepsPerUnit(int decimals) {
+    std::int64_t steps = 1;
+    for (int i = 0; i < decimals; ++i) steps *= 10;
+    return steps;
+}
+
+std::string FormatExtents(const ExtentsBox& box, int decimals) {
+    const std::int64_t unit = StepsPerUnit(decimals);
+    return "-x=" + std::to_string(box.minX / unit) + " -y=" + std::to_string(box.minY / unit) +
+           " x=" + std::to_string(box.maxX / unit) + " y=" + std::to_string(box.maxY / unit);
 }
 
 namespace {
@@ -138,14 +153,9 @@ EngravingProgram GenerateProgram(const TextOutline& outline, const ProgramSettin
                                  const ControllerWords& controller) {
     EngravingProgram program;
     ProgramText text;
-    text.Words("G90");
-    text.Words("G94");
-    text.Words(controller.units == ProgramUnits::Inches ? "G20" : "G21");
     // A program that cuts nothing starts no spindle and moves nothing: it only ends.
     const bool cuts = std::any_of(outline.begin(), outline.end(), IsWritten);
-    if (cuts && controller.spindleSpeed > 0) text.SpindleClockwise(controller.spindleSpeed);
-    text.UseFeeds(controller.plungeFeed > 0 ? controller.plungeFeed : controller.feed,
-                  controller.feed);
+    StartForController(text, controller, cuts);
     TraceFigures(outline, settings, text, program);
     if (cuts) {
         // The tool ends at the engraving depth: take it out of the work before the spindle stops.

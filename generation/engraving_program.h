@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,27 @@ inline constexpr int kMaxScale = 500;
 // Outline points at or beyond this pixel x or y are left out of the program.
 inline constexpr std::int32_t kPointLimit = 5000;
 
+// A text sized in program units rather than by the pixel scale: its em is `emHeight` tall,
+// its geometry comes from the sub-pixel outline, and every X, Y and Z is written in steps of
+// 10^-decimals of a program unit.
+struct UnitSize {
+    int decimals = 3;                      // 3 for millimetres, 4 for inches
+    std::int64_t emHeight = 10'000;        // in steps, above 0
+    std::int64_t travelHeight = 2'000;     // Z of every lift, in steps
+    std::int64_t engravingDepth = -1'000;  // Z of every plunge, in steps
+    bool operator==(const UnitSize&) const = default;
+};
+
 struct ProgramSettings {
     int scale = 100;                   // hundredths of a program unit per pixel
     std::int32_t travelHeight = 2;     // Z of every lift
     std::int32_t engravingDepth = -1;  // Z of every plunge
+    // When set, the scale and the two heights above play no part.
+    std::optional<UnitSize> unitSize = std::nullopt;
 };
+
+// The steps of a program unit at `decimals` decimals: 100 for 2.
+std::int64_t StepsPerUnit(int decimals);
 
 // Smallest and largest scaled x and y of the written points, in hundredths, with y downward
 // as in the outline. It always holds the origin.
@@ -56,6 +73,7 @@ struct EngravingProgram {
     std::size_t lineCount = 0;
     ExtentsBox box;
     std::string extents;  // "-x=%d -y=%d x=%d y=%d" in whole program units
+    int decimals = 2;     // the strokes' program coordinates are in steps of 10^-decimals
     std::vector<PreviewStroke> strokes;
     // Characters of the text that lost points to the point limit, wholly or in part (for paths:
     // a path that reached it is left out whole); a front end says so, since the program then
@@ -80,16 +98,18 @@ struct ControllerWords {
     std::int64_t feed = 0;        // cutting feed, program units per minute; above 0
     std::int64_t plungeFeed = 0;  // 0: plunge at the cutting feed
     ProgramUnits units = ProgramUnits::Millimetres;
-    std::int64_t spindleSpeed = 0;  // revolutions per minute, clockwise; 0: spindle left alone
+    std::int64_t spindleSpeed = 0;    // revolutions per minute, clockwise; 0: spindle left alone
+    std::int64_t spindleWait = 2000;  // seconds of dwell after the spindle starts; 0: none
 };
 
 // The same figures, points and order, made ready for a controller: a header (absolute
-// distances, feed per minute, the unit word, the spindle start), a feed on every plunge and
-// cut, and an end (a lift out of the work, the spindle stop, the program end). When nothing
-// is cut, the program holds the header's modal words and the program end only.
+// distances, feed per minute, the unit word, the spindle start and its dwell), a feed on every
+// plunge and cut, and an end (a lift out of the work, the spindle stop, the program end). When
+// nothing is cut, the program holds the header's modal words and the program end only.
 EngravingProgram GenerateProgram(const TextOutline& outline, const ProgramSettings& settings,
                                  const ControllerWords& controller);
 
-std::string FormatExtents(const ExtentsBox& box);
+// The box, in steps of 10^-decimals, in whole program units.
+std::string FormatExtents(const ExtentsBox& box, int decimals = 2);
 
 }  // namespace scrivafresa

@@ -1,5 +1,6 @@
 #include "generation/job_figures.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -54,14 +55,16 @@ std::string Duration(double minutes) {
 
 }  // namespace
 
-JobFigures MeasureProgram(std::string_view programText, std::int32_t startHeight) {
+JobFigures MeasureProgram(std::string_view programText, double startHeight) {
     JobFigures figures;
-    Position at{0, 0, static_cast<double>(startHeight)};
+    Position at{0, 0, startHeight};
     Motion motion = Motion::None;
     double feed = 0;
     for (std::string_view line : ProgramLines(programText)) {
         Position to = at;
         bool moves = false;
+        bool dwells = false;
+        double seconds = 0;
         while (!line.empty()) {
             const std::size_t space = line.find(' ');
             const std::string_view word = line.substr(0, space);
@@ -72,6 +75,8 @@ JobFigures MeasureProgram(std::string_view programText, std::int32_t startHeight
             if (word[0] == 'G' && *number == 0) motion = Motion::Rapid;
             if (word[0] == 'G' && *number == 1) motion = Motion::Feed;
             if (word[0] == 'F') feed = *number;
+            if (word[0] == 'G' && *number == 4) dwells = true;
+            if (word[0] == 'P') seconds = *number;
             double* axis = word[0] == 'X'   ? &to.x
                            : word[0] == 'Y' ? &to.y
                            : word[0] == 'Z' ? &to.z
@@ -81,6 +86,7 @@ JobFigures MeasureProgram(std::string_view programText, std::int32_t startHeight
                 moves = true;
             }
         }
+        if (dwells && seconds > 0) figures.dwellMinutes += seconds / 60;
         if (!moves) continue;
         const double length = Distance(at, to);
         at = to;
@@ -97,12 +103,72 @@ JobFigures MeasureProgram(std::string_view programText, std::int32_t startHeight
     return figures;
 }
 
+JobExtents MeasureExtents(const EngravingProgram& program) {
+    JobExtents extents;
+    extents.decimals = program.decimals;
+    for (const PreviewStroke& stroke : program.strokes) {
+        extents.minX = std::min(extents.minX, stroke.programX);
+        extents.minY = std::min(extents.minY, stroke.programY);
+        extents.maxX = std::max(extents.maxX, stroke.programX);
+        extents.maxY = std::max(extents.maxY, stroke.programY);
+    }
+    return extents;
+}
+
+namespace {
+
+std::string Fixed(std::int64_t steps, int decimals) {
+    char text[32];
+    return std::string(text, WriteFixed(text, steps, decimals));
+}
+
+// Steps of 10^-decimals in ten-thousandths; far beyond any machine before it could overflow.
+std::int64_t TenThousandths(std::int64_t steps, int decimals) {
+    for (int i = decimals; i < 4; ++i) steps *= 10;
+    return steps;
+}
+
+}  // namespace
+
+// Ten-thousandths with only the decimals they need: 2000000 -> "200", 12500 -> "1.25".
+std::string Shortest(std::int64_t tenThousandths) {
+    std::string text = Fixed(tenThousandths, 4);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+std::string DescribeExtents(const JobExtents& e, std::string_view unit) {
+    const int d = e.decimals;
+    std::string line = "job ";
+    line.append(Fixed(e.maxX - e.minX, d)).append(" x ").append(Fixed(e.maxY - e.minY, d));
+    if (unit.empty())
+        line.append(" (program units)");
+    else
+        line.append(" ").append(unit);
+    line.append(", X ").append(Fixed(e.minX, d)).append(" to ").append(Fixed(e.maxX, d));
+    line.append(", Y ").append(Fixed(e.minY, d)).append(" to ").append(Fixed(e.maxY, d));
+    return line;
+}
+
+std::string WorkAreaProblem(const JobExtents& e, const WorkArea& area) {
+    const bool fits = e.minX >= 0 && e.minY >= 0 &&
+                      TenThousandths(e.maxX, e.decimals) <= area.width &&
+                      TenThousandths(e.maxY, e.decimals) <= area.height;
+    if (fits) return {};
+    return "the job does not fit the work area " + Shortest(area.width) + " x " +
+           Shortest(area.height) + " from X0 Y0: it reaches X " + Fixed(e.minX, e.decimals) +
+           " to " + Fixed(e.maxX, e.decimals) + ", Y " + Fixed(e.minY, e.decimals) + " to " +
+           Fixed(e.maxY, e.decimals);
+}
+
 std::int64_t DefaultRapidRate(ProgramUnits units) {
     return units == ProgramUnits::Inches ? 40'000 : 1'000'000;
 }
 
 double JobMinutes(const JobFigures& figures, std::int64_t rapidRate) {
-    return figures.feedMinutes + figures.rapidLength * 1000.0 / static_cast<double>(rapidRate);
+    return figures.feedMinutes + figures.dwellMinutes +
+           figures.rapidLength * 1000.0 / static_cast<double>(rapidRate);
 }
 
 std::string DescribeJob(const JobFigures& figures) {

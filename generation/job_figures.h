@@ -10,22 +10,48 @@ namespace scrivafresa {
 
 // How far the tool travels when a controller runs a program, in program units.
 struct JobFigures {
-    double cutLength = 0;    // every feed move (G1), plunges included
-    double rapidLength = 0;  // every rapid move (G0), lifts included
-    double feedMinutes = 0;  // the feed moves at the feed in force on each
-    bool fed = true;         // no feed move travelled without a feed in force
+    double cutLength = 0;     // every feed move (G1), plunges included
+    double rapidLength = 0;   // every rapid move (G0), lifts included
+    double feedMinutes = 0;   // the feed moves at the feed in force on each
+    bool fed = true;          // no feed move travelled without a feed in force
+    double dwellMinutes = 0;  // the waits (G4 P seconds), such as the spindle's start
     bool operator==(const JobFigures&) const = default;
 };
 
 // Measures a program by reading its lines back, as a controller would: straight moves from
 // X0 Y0 at `startHeight`, G0 and G1 modal, F modal, every other word without motion.
-JobFigures MeasureProgram(std::string_view programText, std::int32_t startHeight);
+JobFigures MeasureProgram(std::string_view programText, double startHeight);
+
+// Where a program's points lie, as written (Y upward), in steps of 10^-decimals of a program
+// unit: every point a rapid move or a cut reaches, the origin included.
+struct JobExtents {
+    std::int64_t minX = 0;
+    std::int64_t minY = 0;
+    std::int64_t maxX = 0;
+    std::int64_t maxY = 0;
+    int decimals = 2;
+    bool operator==(const JobExtents&) const = default;
+};
+
+JobExtents MeasureExtents(const EngravingProgram& program);
+
+// "job 45.00 x 45.00 mm, X 0.00 to 45.00, Y 0.00 to 45.00"; `unit` empty: "(program units)".
+std::string DescribeExtents(const JobExtents& extents, std::string_view unit);
+
+// A machine's work area from X0 Y0, in ten-thousandths of a program unit.
+struct WorkArea {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+// Why the job does not fit the work area (a point left of X0 or below Y0 does not), or empty.
+std::string WorkAreaProblem(const JobExtents& extents, const WorkArea& area);
 
 // The rapid rate assumed when none is given, in thousandths: 1000 mm/min or 40 in/min.
 std::int64_t DefaultRapidRate(ProgramUnits units);
 
 // The whole job in minutes, rapids at `rapidRate` (thousandths of program units per minute),
-// acceleration ignored.
+// the waits included, acceleration ignored.
 double JobMinutes(const JobFigures& figures, std::int64_t rapidRate);
 
 // "cut 1234.5, rapid 456.7 (program units)".

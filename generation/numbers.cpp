@@ -46,27 +46,48 @@ std::optional<std::int64_t> ReadStrictWhole(std::string_view text, std::int64_t 
     return value;
 }
 
-std::optional<std::int64_t> ReadRate(std::string_view text) {
+std::optional<std::int64_t> ReadFixed(std::string_view text, int decimals, std::int64_t low,
+                                      std::int64_t high) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
-    const std::string_view decimals =
+    const std::string_view fraction =
         point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    if (whole.empty() || whole.size() > 10) return std::nullopt;
-    if (point != std::string_view::npos && (decimals.empty() || decimals.size() > 3))
+    // Twelve digits and four decimals stay far inside 63 bits.
+    if (whole.empty() || whole.size() > 12 || decimals < 0 || decimals > 4) return std::nullopt;
+    if (point != std::string_view::npos &&
+        (fraction.empty() || fraction.size() > static_cast<std::size_t>(decimals)))
         return std::nullopt;
-    std::int64_t thousandths = 0;
+    std::int64_t steps = 0;
     for (char c : whole) {
         if (c < '0' || c > '9') return std::nullopt;
-        thousandths = thousandths * 10 + (c - '0');
+        steps = steps * 10 + (c - '0');
     }
-    std::int64_t unit = 1000;
-    thousandths *= unit;
-    for (char c : decimals) {
+    std::int64_t unit = 1;
+    for (int i = 0; i < decimals; ++i) unit *= 10;
+    steps *= unit;
+    for (char c : fraction) {
         if (c < '0' || c > '9') return std::nullopt;
         unit /= 10;
-        thousandths += (c - '0') * unit;
+        steps += (c - '0') * unit;
     }
-    if (thousandths <= 0 || thousandths > kMaxRateThousandths) return std::nullopt;
+    if (negative) steps = -steps;
+    if (steps < low || steps > high) return std::nullopt;
+    return steps;
+}
+
+std::optional<std::int64_t> ReadThousandths(std::string_view text) {
+    if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
+    return ReadFixed(text, 3, 0, kMaxRateThousandths);
+}
+
+std::optional<std::int64_t> ReadRate(std::string_view text) {
+    const auto thousandths = ReadThousandths(text);
+    if (!thousandths || *thousandths <= 0) return std::nullopt;
     return thousandths;
 }
 

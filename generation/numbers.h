@@ -21,6 +21,15 @@ inline constexpr std::int64_t kMaxRateThousandths = 1'000'000'000;
 std::optional<std::int64_t> ReadStrictWhole(std::string_view text, std::int64_t low,
                                             std::int64_t high);
 
+// A number written as an optional sign, digits and at most `decimals` (0 to 4) decimals after a
+// point ("-0.25", "2"), in steps of 10^-decimals, within [low, high] steps.
+std::optional<std::int64_t> ReadFixed(std::string_view text, int decimals, std::int64_t low,
+                                      std::int64_t high);
+
+// A decimal number of at most three decimals ("300", "12.5", "0"), unsigned, in thousandths, at
+// most kMaxRateThousandths.
+std::optional<std::int64_t> ReadThousandths(std::string_view text);
+
 // A positive decimal number of at most three decimals ("300", "12.5"), in thousandths, at
 // most kMaxRateThousandths.
 std::optional<std::int64_t> ReadRate(std::string_view text);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "engraving_program.h"
+
 namespace scrivafresa {
 namespace {
 
@@ -15,28 +17,37 @@ char* WriteText(char* out, std::string_view text) {
     return out + text.size();
 }
 
-char* WriteMove(char* out, std::string_view word, std::int64_t x, std::int64_t y) {
+char* WriteMove(char* out, std::string_view word, std::int64_t x, std::int64_t y, int decimals) {
     out = WriteText(out, word);
-    out = WriteHundredths(out, x);
+    out = WriteFixed(out, x, decimals);
     out = WriteText(out, " Y");
-    out = WriteHundredths(out, y);
+    out = WriteFixed(out, y, decimals);
     return WriteText(out, " ");
 }
 
 }  // namespace
 
 char* WriteHundredths(char* out, std::int64_t hundredths) {
+    return WriteFixed(out, hundredths, 2);
+}
+
+char* WriteFixed(char* out, std::int64_t steps, int decimals) {
     // Work on the magnitude as unsigned so that even the most negative value has one.
-    std::uint64_t magnitude = static_cast<std::uint64_t>(hundredths);
-    if (hundredths < 0) {
+    std::uint64_t magnitude = static_cast<std::uint64_t>(steps);
+    if (steps < 0) {
         *out++ = '-';
         magnitude = 0 - magnitude;
     }
-    out = std::to_chars(out, out + 21, magnitude / 100).ptr;
-    const unsigned cents = static_cast<unsigned>(magnitude % 100);
+    std::uint64_t unit = 1;
+    for (int i = 0; i < decimals; ++i) unit *= 10;
+    out = std::to_chars(out, out + 21, magnitude / unit).ptr;
+    if (decimals <= 0) return out;
+    std::uint64_t fraction = magnitude % unit;
     *out++ = '.';
-    *out++ = static_cast<char>('0' + cents / 10);
-    *out++ = static_cast<char>('0' + cents % 10);
+    for (std::uint64_t digit = unit / 10; digit > 0; digit /= 10) {
+        *out++ = static_cast<char>('0' + fraction / digit);
+        fraction %= digit;
+    }
     return out;
 }
 
@@ -78,7 +89,7 @@ std::size_t ProgramText::Lift(std::int32_t travelHeight) {
 }
 
 std::size_t ProgramText::Rapid(std::int64_t x, std::int64_t y) {
-    return Finish(WriteMove(Room(), "G0 X", x, y));
+    return Finish(WriteMove(Room(), "G0 X", x, y, decimals_));
 }
 
 std::size_t ProgramText::Plunge(std::int32_t depth) {
@@ -88,22 +99,26 @@ std::size_t ProgramText::Plunge(std::int32_t depth) {
 }
 
 std::size_t ProgramText::Cut(std::int64_t x, std::int64_t y) {
-    char* end = WriteMove(Room(), "G1 X", x, y);
+    char* end = WriteMove(Room(), "G1 X", x, y, decimals_);
     if (cutFeed_ != feedInForce_) end = Feed(end, cutFeed_);  // after the line's own space
     return Finish(end);
 }
 
 std::size_t ProgramText::PlungeTo(std::int64_t z) {
-    char* end = WriteHundredths(WriteText(Room(), "G1 Z"), z);
+    char* end = WriteFixed(WriteText(Room(), "G1 Z"), z, decimals_);
     if (plungeFeed_ != feedInForce_) end = Feed(WriteText(end, " "), plungeFeed_);
     return Finish(end);
 }
 
 std::size_t ProgramText::Cut(std::int64_t x, std::int64_t y, std::int64_t z) {
-    char* end = WriteMove(Room(), "G1 X", x, y);
-    end = WriteText(WriteHundredths(WriteText(end, "Z"), z), " ");
+    char* end = WriteMove(Room(), "G1 X", x, y, decimals_);
+    end = WriteText(WriteFixed(WriteText(end, "Z"), z, decimals_), " ");
     if (cutFeed_ != feedInForce_) end = Feed(end, cutFeed_);
     return Finish(end);
+}
+
+std::size_t ProgramText::LiftTo(std::int64_t z) {
+    return Finish(WriteFixed(WriteText(Room(), "G0 Z"), z, decimals_));
 }
 
 std::size_t ProgramText::Words(std::string_view words) {
@@ -114,6 +129,10 @@ std::size_t ProgramText::SpindleClockwise(std::int64_t rpmThousandths) {
     return Finish(WriteThousandths(WriteText(Room(), "M3 S"), rpmThousandths));
 }
 
+std::size_t ProgramText::Dwell(std::int64_t secondsThousandths) {
+    return Finish(WriteThousandths(WriteText(Room(), "G4 P"), secondsThousandths));
+}
+
 void ProgramText::UseFeeds(std::int64_t plungeThousandths, std::int64_t cutThousandths) {
     plungeFeed_ = plungeThousandths;
     cutFeed_ = cutThousandths;
@@ -122,6 +141,19 @@ void ProgramText::UseFeeds(std::int64_t plungeThousandths, std::int64_t cutThous
 char* ProgramText::Feed(char* end, std::int64_t feed) {
     feedInForce_ = feed;
     return WriteThousandths(WriteText(end, "F"), feed);
+}
+
+void StartForController(ProgramText& text, const ControllerWords& controller, bool startSpindle) {
+    text.Words("G90");
+    text.Words("G94");
+    text.Words(controller.units == ProgramUnits::Inches ? "G20" : "G21");
+    if (startSpindle && controller.spindleSpeed > 0) {
+        text.SpindleClockwise(controller.spindleSpeed);
+        // The cutter plunges only once the spindle has reached its speed.
+        if (controller.spindleWait > 0) text.Dwell(controller.spindleWait);
+    }
+    text.UseFeeds(controller.plungeFeed > 0 ? controller.plungeFeed : controller.feed,
+                  controller.feed);
 }
 
 std::vector<std::string_view> ProgramLines(std::string_view text) {

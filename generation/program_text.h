@@ -13,14 +13,22 @@ namespace scrivafresa {
 // Needs at most 24 characters of room. Never looks at the locale.
 char* WriteHundredths(char* out, std::int64_t hundredths);
 
+// The same for a value in steps of 10^-decimals of a program unit (`decimals` 0 to 4), with
+// every decimal written: WriteFixed(out, -50, 3) -> "-0.050".
+char* WriteFixed(char* out, std::int64_t steps, int decimals);
+
 // Writes a rate given in thousandths with only the decimals it needs: 300000 -> "300",
 // 12500 -> "12.5", 1 -> "0.001". Needs at most 24 characters. Never looks at the locale.
 char* WriteThousandths(char* out, std::int64_t thousandths);
 
 // The program being written: its lines, each followed by CR LF, in one text so that a
 // front end can show or save it in one piece. Every writer returns the index of its line.
+// Coordinates are given in steps of 10^-decimals of a program unit and written with every
+// decimal: hundredths unless the text asks for finer steps.
 class ProgramText {
   public:
+    explicit ProgramText(int decimals = 2) : decimals_(decimals) {}
+
     void Reserve(std::size_t lines);
 
     std::size_t Lift(std::int32_t travelHeight);        // "G0 Z%d"
@@ -28,13 +36,16 @@ class ProgramText {
     std::size_t Plunge(std::int32_t depth);             // "G1 Z%d"
     std::size_t Cut(std::int64_t x, std::int64_t y);    // "G1 X%d.%02d Y%d.%02d "
 
-    // Moves of a tool whose depth varies along its path, Z in hundredths like X and Y.
+    // Moves of a tool whose depth varies along its path, Z in steps like X and Y; a lift to a
+    // travel height in steps.
     std::size_t PlungeTo(std::int64_t z);                             // "G1 Z-0.53"
     std::size_t Cut(std::int64_t x, std::int64_t y, std::int64_t z);  // "G1 X.. Y.. Z-0.53 "
+    std::size_t LiftTo(std::int64_t z);                               // "G0 Z2.00"
 
     // Words a controller needs around the moves above.
     std::size_t Words(std::string_view words);                  // a fixed line, such as "G90"
     std::size_t SpindleClockwise(std::int64_t rpmThousandths);  // "M3 S" and the speed
+    std::size_t Dwell(std::int64_t secondsThousandths);         // "G4 P" and the seconds
 
     // From here on, plunges and cuts run at these feeds (in thousandths): a move carries an F
     // word whenever the feed in force is not its own, so every feed is stated once per change.
@@ -49,6 +60,7 @@ class ProgramText {
     char* Room();
     char* Feed(char* end, std::int64_t feed);
 
+    int decimals_ = 2;
     std::string text_;
     std::size_t lineCount_ = 0;
     std::int64_t plungeFeed_ = 0;  // 0: moves carry no feed
@@ -58,6 +70,12 @@ class ProgramText {
     // + CR LF.
     char line_[128];
 };
+
+struct ControllerWords;
+
+// The controller-ready header: absolute distances, feed per minute, the unit word and, when
+// `startSpindle`, the spindle start and the wait for it to reach speed; then the feeds.
+void StartForController(ProgramText& text, const ControllerWords& controller, bool startSpindle);
 
 // Splits a program text into its lines, without their CR LF.
 std::vector<std::string_view> ProgramLines(std::string_view text);

@@ -79,6 +79,13 @@ void AppendFootprint(std::string& out, const Disc& a, const Disc& b) {
     out += 'Z';
 }
 
+// A program written in finer steps is drawn to the hundredth.
+std::int64_t InHundredths(std::int64_t steps, int decimals) {
+    if (decimals <= 2) return steps;
+    const double unit = static_cast<double>(StepsPerUnit(decimals - 2));
+    return std::llround(static_cast<double>(steps) / unit);
+}
+
 }  // namespace
 
 std::string DrawToolpathSvg(const EngravingProgram& program, double vBitAngle) {
@@ -93,9 +100,11 @@ std::string DrawToolpathSvg(const EngravingProgram& program, double vBitAngle) {
     double widest = 0;
     for (const PreviewStroke& stroke : program.strokes) {
         // The program's own coordinates, exact at any scale, unlike the preview's pixels.
-        const Hundredths to{stroke.programX, stroke.programY};
-        const Disc reach{static_cast<double>(to.x), static_cast<double>(to.y),
-                         static_cast<double>(stroke.depth) * spread};
+        const Hundredths to{InHundredths(stroke.programX, program.decimals),
+                            InHundredths(stroke.programY, program.decimals)};
+        const Disc reach{
+            static_cast<double>(to.x), static_cast<double>(to.y),
+            static_cast<double>(InHundredths(stroke.depth, program.decimals)) * spread};
         if (stroke.kind == StrokeKind::Travel) {
             AppendPoint(travel, 'M', at);
             AppendPoint(travel, 'L', to);

@@ -89,7 +89,7 @@ TextPaths::TextPaths(unsigned threads) : state_(std::make_unique<State>()) {
 TextPaths::~TextPaths() = default;
 
 ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
-                            int scale) {
+                            double scale) {
     ToolPaths laidOut;
     if (strategy.strategy == Strategy::Outline) return laidOut;
     auto& cache = state_->cache;
@@ -178,7 +178,7 @@ ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& 
 }
 
 std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
-                            int scale) {
+                            double scale) {
     if (strategy.strategy != Strategy::VCarve || !strategy.maxDepth || scale <= 0) return {};
     // The widest disc inside a glyph fits inside its bounds.
     double widest = 0;
@@ -198,6 +198,90 @@ std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& 
            std::to_string(kMaxClearingPasses) + " passes to clear";
 }
 
+namespace {
+
+// The em of the text in pixels: its glyphs' size, else the font's own height.
+double EmPixels(const PlacedGlyphs& glyphs, const EngravingFont& font) {
+    for (const PlacedGlyph& glyph : glyphs)
+        if (glyph.identity.source != 0 && glyph.identity.emPixels > 0)
+            return glyph.identity.emPixels;
+    return std::max(1, std::abs(font.Height));
+}
+
+// Every contour of every glyph, closed, at the engraving depth, in the text's frame.
+ToolPaths ContourPaths(const PlacedGlyphs& glyphs) {
+    ToolPaths contourPaths;
+    for (const PlacedGlyph& glyph : glyphs)
+        for (const auto& contour : *glyph.contours) {
+            if (contour.empty()) continue;
+            ToolPath& path = contourPaths.emplace_back();
+            path.closed = true;
+            path.character = glyph.character;
+            path.points.reserve(contour.size());
+            for (const PlanePoint& p : contour)
+                path.points.push_back(
+                    {p.x + static_cast<double>(glyph.pen), p.y + glyph.baseline, 0});
+        }
+    return contourPaths;
+}
+
+// The lowest y (downward, pixels) of the glyphs and strokes short of the point limit, or 0.
+double LowestPixel(const PlacedGlyphs& glyphs, const ToolPaths& strokes) {
+    double lowest = 0;
+    auto include = [&lowest](double x, double y) {
+        if (x < kPointLimit && y < kPointLimit) lowest = std::max(lowest, y);
+    };
+    for (const PlacedGlyph& glyph : glyphs)
+        for (const auto& contour : *glyph.contours)
+            for (const PlanePoint& p : contour)
+                include(p.x + static_cast<double>(glyph.pen), p.y + glyph.baseline);
+    for (const ToolPath& stroke : strokes)
+        for (const PathPoint& p : stroke.points) include(p.x, p.y);
+    return lowest;
+}
+
+ToolPaths WithStrokes(ToolPaths laidOut, ToolPaths strokes) {
+    if (strokes.empty()) return laidOut;
+    laidOut.insert(laidOut.end(), std::make_move_iterator(strokes.begin()),
+                   std::make_move_iterator(strokes.end()));
+    std::stable_sort(laidOut.begin(), laidOut.end(), [](const ToolPath& a, const ToolPath& b) {
+        return a.character < b.character;
+    });
+    return laidOut;
+}
+
+EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string_view text,
+                            const EngravingFont& font, const ProgramSettings& settings,
+                            const StrategySettings& strategy,
+                            const std::optional<ControllerWords>& controller, PathOrder order) {
+    EngravingRun run;
+    const UnitSize& size = *settings.unitSize;
+    const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font);
+    const PathScale scale{static_cast<double>(size.emHeight) / EmPixels(glyphs, font),
+                          size.decimals};
+    const double hundredthsPerPixel =
+        scale.stepsPerPixel * 100 / static_cast<double>(StepsPerUnit(size.decimals));
+    ToolPaths laidOut;
+    if (strategy.strategy == Strategy::Outline) {
+        laidOut = ContourPaths(glyphs);
+    } else {
+        run.problem = MaxDepthProblem(glyphs, strategy, hundredthsPerPixel);
+        if (!run.problem.empty()) return run;
+        laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel);
+    }
+    ToolPaths strokes = source.GetTextStrokes(text, font).paths;
+    const double lowest = LowestPixel(glyphs, strokes);
+    laidOut = WithStrokes(std::move(laidOut), std::move(strokes));
+    const std::int64_t flip = std::llround(lowest * scale.stepsPerPixel);
+    if (order == PathOrder::Short)
+        laidOut = OrderToolPathsForShortRapids(laidOut, PathPoint{0, lowest, 0});
+    run.program = controller ? GeneratePathProgram(laidOut, settings, scale, flip, *controller)
+                             : GeneratePathProgram(laidOut, settings, scale, flip);
+    return run;
+}
+
+}  // namespace
+
 EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
                          const EngravingFont& font, const ProgramSettings& settings,
                          const StrategySettings& strategy,
@@ -207,6 +291,14 @@ EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_vi
     if (traced.tooComplexBeyond > 0) {
         run.tooComplexBeyond = traced.tooComplexBeyond;
         return run;
+    }
+    if (settings.unitSize) {
+        if (settings.unitSize->emHeight <= 0 || settings.unitSize->decimals < 0 ||
+            settings.unitSize->decimals > 4) {
+            run.problem = "the text height must be above 0, with at most four decimals";
+            return run;
+        }
+        return EngraveInUnits(source, paths, text, font, settings, strategy, controller, order);
     }
     if (strategy.strategy == Strategy::Outline) {
         if (order == PathOrder::Short) traced.outline = OrderFiguresForShortRapids(traced.outline);
@@ -219,14 +311,7 @@ EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_vi
     if (!run.problem.empty()) return run;
     ToolPaths laidOut = paths.LayOut(glyphs, strategy, settings.scale);
     // A stroke face's strokes are already single lines: cut as they are, in the text's order.
-    ToolPaths strokes = source.GetTextStrokes(text, font).paths;
-    if (!strokes.empty()) {
-        laidOut.insert(laidOut.end(), std::make_move_iterator(strokes.begin()),
-                       std::make_move_iterator(strokes.end()));
-        std::stable_sort(laidOut.begin(), laidOut.end(), [](const ToolPath& a, const ToolPath& b) {
-            return a.character < b.character;
-        });
-    }
+    laidOut = WithStrokes(std::move(laidOut), source.GetTextStrokes(text, font).paths);
     const std::int64_t flip = OutlineFlip(traced.outline, settings.scale);
     if (order == PathOrder::Short && settings.scale > 0) {
         // X0 Y0 of the program, in the outline's pixels.

@@ -42,9 +42,9 @@ class TextPaths {
     // Every glyph's paths in the text's frame, glyph after glyph in the text's order whatever
     // the number of threads, each carrying its character. A glyph lying wholly at or beyond
     // the point limit is not computed: a one-point path beyond the limit stands for it, so the
-    // program leaves it out and counts its character. `scale` turns the maximum depth into
-    // pixels. Strategy::Outline has no paths.
-    ToolPaths LayOut(const PlacedGlyphs& glyphs, const StrategySettings& strategy, int scale);
+    // program leaves it out and counts its character. `scale` (hundredths of a program unit
+    // per pixel) turns the maximum depth into pixels. Strategy::Outline has no paths.
+    ToolPaths LayOut(const PlacedGlyphs& glyphs, const StrategySettings& strategy, double scale);
 
   private:
     struct State;
@@ -55,7 +55,7 @@ class TextPaths {
 // of a glyph's widest part must take at most kMaxClearingPasses passes. Judged from each
 // glyph's bounds (no glyph's region is wider than its bounds), so nothing is computed.
 std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
-                            int scale);
+                            double scale);
 
 struct EngravingRun {
     EngravingProgram program;
@@ -68,6 +68,9 @@ struct EngravingRun {
 // text's paths (a stroke face's strokes as they are, every other glyph's from its region) in
 // the outline program's frame. With controller words, made ready for a controller. The short
 // order reorders whole figures or paths, never what lies inside one.
+// With a unit size, every strategy cuts paths from the sub-pixel outline (Strategy::Outline:
+// each contour closed, at the engraving depth) scaled so that the em is the asked height, and
+// Y 0 is the lowest point of any glyph or stroke. A unit size of no height is a problem.
 EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
                          const EngravingFont& font, const ProgramSettings& settings,
                          const StrategySettings& strategy,

@@ -32,8 +32,8 @@ bool IsWritten(const ToolPath& path) {
                        [](const PathPoint& p) { return IsWritten(p); });
 }
 
-std::int64_t Hundredths(double pixels, int scale) {
-    return std::llround(pixels * scale);
+std::int64_t Steps(double pixels, double stepsPerPixel) {
+    return std::llround(pixels * stepsPerPixel);
 }
 
 void Include(ExtentsBox& box, const ScaledPoint& p) {
@@ -43,13 +43,19 @@ void Include(ExtentsBox& box, const ScaledPoint& p) {
     box.maxY = std::max(box.maxY, p.y);
 }
 
-int PreviewCoordinate(std::int64_t scaled) {
-    return static_cast<int>(scaled / 100);
+void Lift(ProgramText& text, const ProgramSettings& settings) {
+    if (settings.unitSize)
+        text.LiftTo(settings.unitSize->travelHeight);
+    else
+        text.Lift(settings.travelHeight);
 }
 
-void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, std::int64_t flip,
-              ProgramText& text, EngravingProgram& program) {
-    const int scale = settings.scale;
+void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const PathScale& scale,
+              std::int64_t flip, ProgramText& text, EngravingProgram& program) {
+    const double perPixel = scale.stepsPerPixel;
+    const std::int64_t unit = StepsPerUnit(scale.decimals);
+    // The preview draws one pixel per program unit.
+    auto preview = [unit](std::int64_t steps) { return static_cast<int>(steps / unit); };
     std::unordered_set<std::size_t> leftOut;
     std::vector<ScaledPoint> points;
     ExtentsBox box;
@@ -63,8 +69,8 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, std::int6
         // Points that round to the same move would only repeat a line.
         points.clear();
         for (const PathPoint& p : path.points) {
-            const ScaledPoint s{Hundredths(p.x, scale), Hundredths(p.y, scale),
-                                varying ? Hundredths(p.depth, scale) : 0};
+            const ScaledPoint s{Steps(p.x, perPixel), Steps(p.y, perPixel),
+                                varying ? Steps(p.depth, perPixel) : 0};
             if (points.empty() || s != points.back()) points.push_back(s);
         }
         if (path.closed && points.size() > 1 && points.back() != points.front())
@@ -72,14 +78,16 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, std::int6
 
         std::uint32_t pen = kColorBlue;
         auto stroke = [&](const ScaledPoint& p, StrokeKind kind, std::size_t line) {
-            program.strokes.push_back({PreviewCoordinate(p.x), PreviewCoordinate(p.y), pen, kind,
-                                       line, p.x, flip - p.y, p.depth});
+            program.strokes.push_back(
+                {preview(p.x), preview(p.y), pen, kind, line, p.x, flip - p.y, p.depth});
         };
         const ScaledPoint& first = points.front();
-        text.Lift(settings.travelHeight);
+        Lift(text, settings);
         stroke(first, StrokeKind::Travel, text.Rapid(first.x, flip - first.y));
         if (varying)
             text.PlungeTo(-first.depth);
+        else if (settings.unitSize)
+            text.PlungeTo(settings.unitSize->engravingDepth);
         else
             text.Plunge(settings.engravingDepth);
         pen = kColorRed;
@@ -93,7 +101,8 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, std::int6
         }
     }
     program.box = box;
-    program.extents = FormatExtents(box);
+    program.decimals = scale.decimals;
+    program.extents = FormatExtents(box, scale.decimals);
     program.charactersLeftOut = leftOut.size();
 }
 
@@ -113,31 +122,45 @@ std::int64_t OutlineFlip(const TextOutline& outline, int scale) {
 }
 
 EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
-                                     std::int64_t flip) {
+                                     const PathScale& scale, std::int64_t flip) {
     EngravingProgram program;
-    ProgramText text;
-    CutPaths(paths, settings, flip, text, program);
+    ProgramText text(scale.decimals);
+    CutPaths(paths, settings, scale, flip, text, program);
     TakeText(text, program);
     return program;
 }
 
 EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
-                                     std::int64_t flip, const ControllerWords& controller) {
+                                     const PathScale& scale, std::int64_t flip,
+                                     const ControllerWords& controller) {
     EngravingProgram program;
-    ProgramText text;
-    // The same header and end as the outline program's controller-ready form.
-    text.Words("G90");
-    text.Words("G94");
-    text.Words(controller.units == ProgramUnits::Inches ? "G20" : "G21");
-    if (controller.spindleSpeed > 0) text.SpindleClockwise(controller.spindleSpeed);
-    text.UseFeeds(controller.plungeFeed > 0 ? controller.plungeFeed : controller.feed,
-                  controller.feed);
-    CutPaths(paths, settings, flip, text, program);
-    text.Lift(settings.travelHeight);
-    if (controller.spindleSpeed > 0) text.Words("M5");
+    ProgramText text(scale.decimals);
+    // The same header and end as the outline program's controller-ready form: a program that
+    // cuts nothing starts no spindle and moves nothing.
+    const bool cuts = std::any_of(paths.begin(), paths.end(), [](const ToolPath& path) {
+        return !path.points.empty() && IsWritten(path);
+    });
+    StartForController(text, controller, cuts);
+    CutPaths(paths, settings, scale, flip, text, program);
+    if (cuts) {
+        Lift(text, settings);
+        if (controller.spindleSpeed > 0) text.Words("M5");
+    }
     text.Words("M2");
     TakeText(text, program);
     return program;
+}
+
+EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
+                                     std::int64_t flip) {
+    return GeneratePathProgram(paths, settings, PathScale{static_cast<double>(settings.scale), 2},
+                               flip);
+}
+
+EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
+                                     std::int64_t flip, const ControllerWords& controller) {
+    return GeneratePathProgram(paths, settings, PathScale{static_cast<double>(settings.scale), 2},
+                               flip, controller);
 }
 
 }  // namespace scrivafresa

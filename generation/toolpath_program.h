@@ -23,8 +23,22 @@ std::int64_t OutlineFlip(const TextOutline& outline, int scale);
 EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
                                      std::int64_t flip);
 
+// How the path program turns pixels into the numbers it writes.
+struct PathScale {
+    double stepsPerPixel = 100;  // steps of 10^-decimals of a program unit per pixel
+    int decimals = 2;
+};
+
+// The same, in the steps of `scale`, with `flip` in those steps; lifts and plunges at the
+// heights of the settings' unit size when it is set.
+EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
+                                     const PathScale& scale, std::int64_t flip);
+EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
+                                     const PathScale& scale, std::int64_t flip,
+                                     const ControllerWords& controller);
+
 // The same paths made ready for a controller, with the header, feeds and end of the outline
-// program's controller-ready form.
+// program's controller-ready form (nothing to cut: the header's modal words and the end only).
 EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
                                      std::int64_t flip, const ControllerWords& controller);
 

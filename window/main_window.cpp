@@ -229,6 +229,10 @@ void TForm1::GenerateClick(QObject*) {
     ProgramSettings settings;
     settings.scale = ScrollBar1->value();
     if (choices_.controller) {
+        // At the pixel scale an inch program is hundreds of inches wide.
+        if (choices_.controller->units == ProgramUnits::Inches)
+            throw std::runtime_error(
+                "inch programs need a text height: choose mm in the machine settings");
         // A controller runs the program as it is: refused here rather than cut wrongly.
         const FieldHeights heights = ReadFieldHeights(View(travel), View(depth));
         ShowFieldProblem(P1, heights.travelProblem);

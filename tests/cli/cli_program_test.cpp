@@ -69,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Header, feeds restated after each slower plunge, lift out of the work, end; the job
         // figures just before the extents.
         GoldenCase{"controller_ready",
-                   {"--feed", "300", "--plunge-feed", "100.5", "--units", "inch", "--spindle",
-                    "10000", "Hi"},
-                   "scrivafresa-cli: cut 271.0 in, rapid 91.5 in, about 3 min 15 s at "
-                   "F300/F100.5, rapids 40 in/min\n-x=0 -y=0 x=45 y=45"}),
+                   {"--feed", "300", "--plunge-feed", "100.5", "--units", "inch", "--text-height",
+                    "0.5", "--spindle", "10000", "Hi"},
+                   "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 5 s at F300/F100.5, rapids "
+                   "40 in/min\n-x=0 -y=0 x=0 y=0"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CommandLineTest, DrawsTheToolpathAsAnSvgPicture) {

@@ -168,6 +168,7 @@ struct ControllerCase {
     std::string units;                       // the interpreter's name for the unit word
     double spindle;                          // 0: the spindle must not start
     std::vector<std::string> strategy = {};  // options of the bare program as well
+    double dwell = 2;                        // seconds after the spindle starts; 0: no wait
 };
 
 void PrintTo(const ControllerCase& c, std::ostream* os) {
@@ -221,6 +222,18 @@ TEST_P(ControllerReady, RunsInTheInterpreterWithTheBareProgramsCuts) {
         speed.precision(4);
         speed << std::fixed << "SET_SPINDLE_SPEED(0, " << c.spindle << ")";
         EXPECT_NE(canonical.find(speed.str()), std::string::npos) << speed.str();
+        // The spindle reaches its speed before the cutter goes into the work.
+        const std::size_t dwell = canonical.find("DWELL(");
+        if (c.dwell > 0) {
+            std::ostringstream seconds;
+            seconds.precision(4);
+            seconds << std::fixed << "DWELL(" << c.dwell << ")";
+            EXPECT_EQ(dwell, canonical.find(seconds.str())) << seconds.str();
+            EXPECT_LT(canonical.find("START_SPINDLE_CLOCKWISE"), dwell);
+            EXPECT_LT(dwell, canonical.find("STRAIGHT_FEED("));
+        } else {
+            EXPECT_EQ(dwell, std::string::npos);
+        }
     }
 }
 
@@ -236,21 +249,25 @@ INSTANTIATE_TEST_SUITE_P(
                        0},
         ControllerCase{
             "millimetres", {"--units", "mm", "--feed", "0.005"}, 0.005, 0.005, "CANON_UNITS_MM", 0},
-        ControllerCase{"inches",
-                       {"--feed", "12.05", "--units", "inch"},
-                       12.05,
-                       12.05,
-                       "CANON_UNITS_INCHES",
-                       0},
         ControllerCase{
             "spindle", {"--feed", "800", "--spindle", "10000"}, 800, 800, "CANON_UNITS_MM", 10000},
-        ControllerCase{
-            "every_option",
-            {"--feed", "800", "--plunge-feed", "120", "--units", "inch", "--spindle", "12000.5"},
-            120,
-            800,
-            "CANON_UNITS_INCHES",
-            12000.5},
+        ControllerCase{"every_option",
+                       {"--feed", "800", "--plunge-feed", "120", "--units", "mm", "--spindle",
+                        "12000.5", "--spindle-wait", "0.25"},
+                       120,
+                       800,
+                       "CANON_UNITS_MM",
+                       12000.5,
+                       {},
+                       0.25},
+        ControllerCase{"spindle_without_wait",
+                       {"--feed", "800", "--spindle", "10000", "--spindle-wait", "0"},
+                       800,
+                       800,
+                       "CANON_UNITS_MM",
+                       10000,
+                       {},
+                       0},
         ControllerCase{"centerline",
                        {"--feed", "300", "--plunge-feed", "100"},
                        100,
@@ -265,14 +282,76 @@ INSTANTIATE_TEST_SUITE_P(
                        "CANON_UNITS_MM",
                        12000,
                        {"--strategy", "vcarve", "--bit-angle", "60"}},
-        ControllerCase{"vcarve_flat_floor_in_inches",
-                       {"--feed", "12.05", "--units", "inch"},
+        ControllerCase{"vcarve_flat_floor",
+                       {"--feed", "12.05"},
                        12.05,
                        12.05,
-                       "CANON_UNITS_INCHES",
+                       "CANON_UNITS_MM",
                        0,
                        {"--strategy", "vcarve", "--max-depth", "0.5"}}),
     [](const auto& info) { return info.param.name; });
+
+// A text sized in program units: the interpreter takes every unit, strategy and option
+// together, and feeds exactly where the program says.
+struct SizedCase {
+    std::string name;
+    std::vector<std::string> options;
+    double plungeFeed, cutFeed;
+    std::string units;
+};
+
+void PrintTo(const SizedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SizedText : public Interpreter, public ::testing::WithParamInterface<SizedCase> {};
+
+TEST_P(SizedText, RunsInTheInterpreterAsWritten) {
+    const SizedCase& c = GetParam();
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), kEngraving.begin(), kEngraving.end());
+    const ProcessResult ready = Run(arguments);
+    ASSERT_EQ(ready.status, 0) << ready.err;
+    const ProcessResult interpreted = Interpret(ready.out);
+    ASSERT_EQ(interpreted.status, 0) << interpreted.err;
+    const std::vector<FeedMove> expected = CuttingMovesOf(ready.out, c.plungeFeed, c.cutFeed);
+    const std::vector<FeedMove> actual = FeedMovesOf(interpreted.out);
+    ASSERT_GT(expected.size(), 20u);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("feed move " + std::to_string(i));
+        EXPECT_NEAR(actual[i].x, expected[i].x, 1e-9);
+        EXPECT_NEAR(actual[i].y, expected[i].y, 1e-9);
+        EXPECT_NEAR(actual[i].z, expected[i].z, 1e-9);
+        EXPECT_EQ(actual[i].feed, expected[i].feed);
+    }
+    EXPECT_NE(interpreted.out.find("USE_LENGTH_UNITS(" + c.units + ")"), std::string::npos);
+}
+
+std::vector<SizedCase> SizedCases() {
+    std::vector<SizedCase> cases;
+    const std::vector<std::pair<std::string, std::vector<std::string>>> strategies = {
+        {"outline", {}},
+        {"centerline", {"--strategy", "centerline"}},
+        {"vcarve", {"--strategy", "vcarve", "--bit-angle", "60"}}};
+    for (const auto& [strategy, options] : strategies) {
+        std::vector<std::string> mm = {"--feed",         "300",    "--plunge-feed", "100.5",
+                                       "--text-height",  "12.345", "--travel",      "1.5",
+                                       "--depth",        "-0.125", "--spindle",     "9000",
+                                       "--spindle-wait", "1.5"};
+        mm.insert(mm.end(), options.begin(), options.end());
+        cases.push_back({"mm_" + strategy, mm, 100.5, 300, "CANON_UNITS_MM"});
+        std::vector<std::string> inch = {"--feed",        "12.05",  "--units", "inch",
+                                         "--text-height", "0.4321", "--order", "short"};
+        inch.insert(inch.end(), options.begin(), options.end());
+        if (strategy == "vcarve") inch.insert(inch.end(), {"--max-depth", "0.01"});
+        cases.push_back({"inch_" + strategy, inch, 12.05, 12.05, "CANON_UNITS_INCHES"});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rs274, SizedText, ::testing::ValuesIn(SizedCases()),
+                         [](const auto& info) { return info.param.name; });
 
 // A straight move of the interpreter's canonical output, from where the last one ended.
 using Segment = std::tuple<double, double, double, double, double, double>;
@@ -377,10 +456,10 @@ TEST_F(CommandLineTest, ControllerWordsOnlyAddToTheBareProgram) {
     ASSERT_EQ(ready.status, 0) << ready.err;
 
     std::vector<std::string_view> lines = Lines(ready.out);
-    const std::vector<std::string_view> header{"G90", "G94", "G21", "M3 S9000"};
+    const std::vector<std::string_view> header{"G90", "G94", "G21", "M3 S9000", "G4 P2"};
     const std::vector<std::string_view> end{"G0 Z2", "M5", "M2"};
     ASSERT_GT(lines.size(), header.size() + end.size());
-    EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 4), header);
+    EXPECT_EQ(std::vector(lines.begin(), lines.begin() + header.size()), header);
     EXPECT_EQ(std::vector(lines.end() - 3, lines.end()), end);
 
     std::string body;
@@ -392,6 +471,39 @@ TEST_F(CommandLineTest, ControllerWordsOnlyAddToTheBareProgram) {
     }
     EXPECT_TRUE(body == bare.out);
 }
+
+// The wait for the spindle: its own line right after the spindle start, in seconds.
+struct DwellCase {
+    std::string name;
+    std::vector<std::string> options;
+    std::vector<std::string_view> start;  // the lines from the spindle start to the first lift
+};
+
+class SpindleWait : public CommandLineTest, public ::testing::WithParamInterface<DwellCase> {};
+
+TEST_P(SpindleWait, FollowsTheSpindleStart) {
+    const DwellCase& c = GetParam();
+    std::vector<std::string> arguments = {"--font-file", kDejaVuSans, "--feed",
+                                          "300",         "--spindle", "9000"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("Hi");
+    const ProcessResult r = Run(arguments);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string_view> lines = Lines(r.out);
+    ASSERT_GT(lines.size(), 3 + c.start.size());
+    EXPECT_EQ(std::vector(lines.begin() + 3, lines.begin() + 3 + c.start.size()), c.start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dwell, SpindleWait,
+    ::testing::Values(
+        DwellCase{"two_seconds_by_default", {}, {"M3 S9000", "G4 P2", "G0 Z2"}},
+        DwellCase{"decimals", {"--spindle-wait", "1.5"}, {"M3 S9000", "G4 P1.5", "G0 Z2"}},
+        DwellCase{"zero_writes_no_wait", {"--spindle-wait", "0.000"}, {"M3 S9000", "G0 Z2"}},
+        DwellCase{"centerline",
+                  {"--spindle-wait", "3", "--strategy", "centerline"},
+                  {"M3 S9000", "G4 P3", "G0 Z2"}}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace scrivafresa::testing

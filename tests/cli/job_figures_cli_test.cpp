@@ -1,7 +1,10 @@
 // The job figures line: printed with --feed or --stats, just before the extents; --stats
-// writes no program.
+// writes no program, and says the job's size. --work-area refuses a job that does not fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,10 @@ TEST_F(CommandLineTest, StatsSaysTheFiguresAndTheExtentsAndWritesNoProgram) {
     const std::string figures = stats.err.substr(0, stats.err.find('\n') + 1);
     EXPECT_TRUE(figures.starts_with("scrivafresa-cli: cut ")) << figures;
     EXPECT_TRUE(figures.ends_with(" (program units)\n")) << figures;
-    EXPECT_EQ(stats.err, figures + program.err);
+    const std::string size =
+        stats.err.substr(figures.size(), stats.err.find('\n', figures.size()) + 1 - figures.size());
+    EXPECT_TRUE(size.starts_with("scrivafresa-cli: job ")) << size;
+    EXPECT_EQ(stats.err, figures + size + program.err);
     EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"path.svg"});
 
     // With a feed, the same line as alongside the program, now with the time.
@@ -39,15 +45,20 @@ TEST_F(CommandLineTest, StatsSaysTheFiguresAndTheExtentsAndWritesNoProgram) {
     const ProcessResult fedStats = Run(With({"--feed", "300", "--plunge-feed", "100", "--stats"}));
     EXPECT_EQ(fedStats.status, 0);
     EXPECT_EQ(fedStats.out, "");
-    EXPECT_EQ(fedStats.err, fed.err);
+    const std::size_t extents = fed.err.rfind('\n', fed.err.size() - 2) + 1;
+    EXPECT_EQ(fedStats.err, fed.err.substr(0, extents) + "scrivafresa-cli: job " +
+                                size.substr(21, size.find(" (program") - 21) + " mm" +
+                                size.substr(size.find(" (program units)") + 16) +
+                                fed.err.substr(extents));
 }
 
 TEST_F(CommandLineTest, RapidRateAndInchesChangeOnlyTheTime) {
-    const ProcessResult inches = Run(With({"--feed", "10", "--units", "inch", "--stats"}));
+    const ProcessResult inches =
+        Run(With({"--feed", "10", "--units", "inch", "--text-height", "1", "--stats"}));
     ASSERT_EQ(inches.status, 0) << inches.err;
     EXPECT_NE(inches.err.find(" at F10, rapids 40 in/min\n"), std::string::npos) << inches.err;
-    const ProcessResult faster =
-        Run(With({"--feed", "10", "--units", "inch", "--rapid-rate", "80.5", "--stats"}));
+    const ProcessResult faster = Run(With({"--feed", "10", "--units", "inch", "--text-height", "1",
+                                           "--rapid-rate", "80.5", "--stats"}));
     ASSERT_EQ(faster.status, 0) << faster.err;
     EXPECT_NE(faster.err.find(" at F10, rapids 80.5 in/min\n"), std::string::npos) << faster.err;
     const auto lengths = [](const std::string& err) { return err.substr(0, err.find(", about")); };
@@ -70,6 +81,100 @@ TEST_F(CommandLineTest, ShortOrderKeepsTheCutLengthAndShortensTheRapids) {
     EXPECT_EQ(cut(reordered.err), cut(asIs.err));
     EXPECT_LT(rapid(reordered.err), rapid(asIs.err));
 }
+
+// Where the bare program's moves reach, the origin included, read from its lines.
+struct Reach {
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+Reach ReachOf(const std::string& program) {
+    Reach r;
+    std::istringstream lines(program);
+    for (std::string word; lines >> word;) {
+        if (word.size() < 2 || (word[0] != 'X' && word[0] != 'Y')) continue;
+        const double v = std::stod(word.substr(1));
+        double& low = word[0] == 'X' ? r.minX : r.minY;
+        double& high = word[0] == 'X' ? r.maxX : r.maxY;
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    return r;
+}
+
+std::string TwoDecimals(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+// "j" reaches left of its cell: the job starts left of X0.
+const std::vector<std::string> kOverhang = {"--font-file", kDejaVuSans, "--height", "-100",
+                                            "--scale",     "60",        "j;"};
+
+TEST_F(CommandLineTest, StatsSaysHowFarTheJobReachesFromTheOrigin) {
+    for (const auto& engraving : {kEngraving, kOverhang}) {
+        const ProcessResult program = Run(engraving);
+        ASSERT_EQ(program.status, 0) << program.err;
+        const Reach r = ReachOf(program.out);
+        std::vector<std::string> arguments = engraving;
+        arguments.insert(arguments.begin(), "--stats");
+        const ProcessResult stats = Run(arguments);
+        ASSERT_EQ(stats.status, 0) << stats.err;
+        const std::string expected = "scrivafresa-cli: job " + TwoDecimals(r.maxX - r.minX) +
+                                     " x " + TwoDecimals(r.maxY - r.minY) + " (program units), X " +
+                                     TwoDecimals(r.minX) + " to " + TwoDecimals(r.maxX) + ", Y " +
+                                     TwoDecimals(r.minY) + " to " + TwoDecimals(r.maxY) + "\n";
+        EXPECT_NE(stats.err.find(expected), std::string::npos) << stats.err << expected;
+        EXPECT_TRUE(stats.err.ends_with(expected + program.err)) << "the extents stay last";
+    }
+}
+
+struct WorkAreaCase {
+    std::string name;
+    std::vector<std::string> engraving;
+    // The work area as offsets from the job's own reach, in program units: 0 0 is exactly
+    // the job's reach.
+    double widthMore, heightMore;
+    bool fits;
+};
+
+class WorkAreaTest : public CommandLineTest, public ::testing::WithParamInterface<WorkAreaCase> {};
+
+TEST_P(WorkAreaTest, RefusesAJobWithAPointOutsideTheArea) {
+    const WorkAreaCase& c = GetParam();
+    const ProcessResult program = Run(c.engraving);
+    ASSERT_EQ(program.status, 0) << program.err;
+    const Reach r = ReachOf(program.out);
+    std::vector<std::string> arguments = c.engraving;
+    arguments.insert(arguments.begin(), {"-o", "job.gc", "--work-area",
+                                         TwoDecimals(r.maxX + c.widthMore) + "x" +
+                                             TwoDecimals(r.maxY + c.heightMore)});
+    const ProcessResult ready = Run(arguments);
+    if (c.fits) {
+        EXPECT_EQ(ready.status, 0) << ready.err;
+        EXPECT_EQ(ready.err, program.err) << "nothing changes for a job that fits";
+        EXPECT_TRUE(ReadFile(folder_ / "job.gc") == program.out);
+        return;
+    }
+    EXPECT_EQ(ready.status, 2);
+    const std::string reach = "it reaches X " + TwoDecimals(r.minX) + " to " + TwoDecimals(r.maxX) +
+                              ", Y " + TwoDecimals(r.minY) + " to " + TwoDecimals(r.maxY) + "\n";
+    EXPECT_TRUE(
+        ready.err.starts_with("scrivafresa-cli: --work-area: the job does not fit the "
+                              "work area "))
+        << ready.err;
+    EXPECT_TRUE(ready.err.ends_with(reach)) << ready.err;
+    EXPECT_TRUE(FolderEntries(folder_).empty()) << "nothing is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, WorkAreaTest,
+    ::testing::Values(WorkAreaCase{"exactly_the_reach", kEngraving, 0, 0, true},
+                      WorkAreaCase{"room_to_spare", kEngraving, 100.5, 0.25, true},
+                      WorkAreaCase{"a_hundredth_too_narrow", kEngraving, -0.01, 0, false},
+                      WorkAreaCase{"a_hundredth_too_low", kEngraving, 0, -0.01, false},
+                      WorkAreaCase{"left_of_the_origin", kOverhang, 1000, 1000, false}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace scrivafresa::testing

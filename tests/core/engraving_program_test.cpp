@@ -129,12 +129,12 @@ TEST(ControllerProgramTest, AddsHeaderFeedsAndEndAroundTheSameMoves) {
     words.spindleSpeed = 10000000;
     const EngravingProgram program = GenerateProgram(kSquare, ProgramSettings{}, words);
     EXPECT_THAT(LinesOf(program),
-                ElementsAre("G90", "G94", "G21", "M3 S10000", "G0 Z2", "G0 X10.00 Y20.00 ",
+                ElementsAre("G90", "G94", "G21", "M3 S10000", "G4 P2", "G0 Z2", "G0 X10.00 Y20.00 ",
                             "G1 Z-1 F100.5", "G1 X30.00 Y20.00 F300", "G1 X30.00 Y0.00 ",
                             "G1 X10.00 Y0.00 ", "G1 X10.00 Y20.00 ", "G0 Z2", "M5", "M2"));
     // The strokes still point at the moves they draw.
-    EXPECT_EQ(program.strokes.front().line, 5u);
-    EXPECT_EQ(program.strokes.back().line, 10u);
+    EXPECT_EQ(program.strokes.front().line, 6u);
+    EXPECT_EQ(program.strokes.back().line, 11u);
     EXPECT_EQ(program.extents, Generate(kSquare).extents);
 
     words = ControllerWords{};

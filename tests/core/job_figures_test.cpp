@@ -46,11 +46,13 @@ TEST(JobFiguresTest, TimesPlungesCutsAndRapidsAtTheirOwnRates) {
     EXPECT_NEAR(figures.cutLength, kPlunges + kCuts, 1e-9);
     ASSERT_TRUE(figures.fed);
     EXPECT_NEAR(figures.feedMinutes, kPlunges / 100 + kCuts / 300, 1e-12);
-    const double minutes = kPlunges / 100 + kCuts / 300 + (kRapid + 3) / 1000;
+    // The spindle's start waits two seconds.
+    EXPECT_NEAR(figures.dwellMinutes, 2.0 / 60, 1e-12);
+    const double minutes = kPlunges / 100 + kCuts / 300 + 2.0 / 60 + (kRapid + 3) / 1000;
     EXPECT_NEAR(JobMinutes(figures, DefaultRapidRate(ProgramUnits::Millimetres)), minutes, 1e-12);
-    // 0.5911 minutes: 35.5 seconds.
+    // 0.6244 minutes: 37.5 seconds.
     EXPECT_EQ(DescribeJob(figures, controller, 1'000'000),
-              "cut 146.0 mm, rapid 64.4 mm, about 35 s at F300/F100, rapids 1000 mm/min");
+              "cut 146.0 mm, rapid 64.4 mm, about 37 s at F300/F100, rapids 1000 mm/min");
 }
 
 TEST(JobFiguresTest, ReadsModalMovesAndFeedsAsAControllerDoes) {

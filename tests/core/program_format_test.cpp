@@ -35,6 +35,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{2147483647, "21474836.47"}, FormCase{-2147483648LL, "-21474836.48"},
                       FormCase{INT64_MIN, "-92233720368547758.08"}));
 
+std::string Fixed(std::int64_t value, int decimals) {
+    char buffer[32];
+    return std::string(buffer, WriteFixed(buffer, value, decimals));
+}
+
+// Finer steps keep every decimal, so a column of numbers lines up and reads back exactly.
+TEST(FixedFormTest, WritesEveryDecimalOfFinerSteps) {
+    EXPECT_EQ(Fixed(-50, 3), "-0.050");
+    EXPECT_EQ(Fixed(7500, 3), "7.500");
+    EXPECT_EQ(Fixed(12345, 4), "1.2345");
+    EXPECT_EQ(Fixed(-1, 4), "-0.0001");
+    EXPECT_EQ(Fixed(0, 4), "0.0000");
+    EXPECT_EQ(Fixed(7, 0), "7");
+    EXPECT_EQ(Fixed(INT64_MIN, 4), "-922337203685477.5808");
+    ProgramText program(4);
+    program.LiftTo(1000);
+    program.Rapid(12345, -50);
+    program.PlungeTo(-100);
+    program.Cut(1, 2, -3);
+    EXPECT_EQ(program.Text(),
+              "G0 Z0.1000\r\nG0 X1.2345 Y-0.0050 \r\nG1 Z-0.0100\r\n"
+              "G1 X0.0001 Y0.0002 Z-0.0003 \r\n");
+}
+
 std::string Thousandths(std::int64_t value) {
     char buffer[32];
     return std::string(buffer, WriteThousandths(buffer, value));

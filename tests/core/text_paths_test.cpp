@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "generation/medial_axis.h"
 #include "generation/toolpath_program.h"
@@ -138,6 +140,65 @@ TEST(TextPathsTest, TheShortOrderKeepsEveryPath) {
     EXPECT_NE(reordered.program.text, asIs.program.text);
     EXPECT_EQ(reordered.program.lineCount, asIs.program.lineCount);
     EXPECT_EQ(reordered.program.extents, asIs.program.extents);
+}
+
+// The Z of every feed move of a program, and its X and Y ranges.
+struct Reach {
+    double lowestZ = 0, minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+};
+
+Reach ReachOf(const EngravingProgram& program) {
+    Reach r;
+    for (std::string_view line : program.Lines()) {
+        for (std::size_t at = 0; at < line.size();) {
+            std::size_t end = line.find(' ', at);
+            if (end == std::string_view::npos) end = line.size();
+            const std::string word(line.substr(at, end - at));
+            at = end + 1;
+            if (word.size() < 2) continue;
+            const double v = std::stod(word.substr(1));
+            if (word[0] == 'Z' && line.starts_with("G1")) r.lowestZ = std::min(r.lowestZ, v);
+            if (word[0] == 'X') r.minX = std::min(r.minX, v), r.maxX = std::max(r.maxX, v);
+            if (word[0] == 'Y') r.minY = std::min(r.minY, v), r.maxY = std::max(r.maxY, v);
+        }
+    }
+    return r;
+}
+
+// A text sized in program units: every strategy in one frame (the centre lines within the
+// outline's reach), the V-carve cap in program units of that size, and the same settings
+// giving the same bytes every time, as the window and the command line both ask for them.
+TEST(TextPathsTest, AUnitSizeKeepsEveryStrategyInOneFrameAndCapsInItsUnits) {
+    OutlineSource source(kDejaVuSans);
+    TextPaths paths;
+    ProgramSettings settings;
+    settings.unitSize = UnitSize{3, 10'000, 2'000, -100};
+    const EngravingRun outline = EngraveText(source, paths, "Ho", Font(-48), settings, {});
+    ASSERT_EQ(outline.program.decimals, 3);
+    const Reach box = ReachOf(outline.program);
+    EXPECT_DOUBLE_EQ(box.minY, 0);
+    EXPECT_DOUBLE_EQ(box.lowestZ, -0.1);
+
+    ProgramSettings flat = settings;
+    flat.unitSize->emHeight = 0;
+    EXPECT_NE(EngraveText(source, paths, "Ho", Font(-48), flat, {}).problem, "");
+
+    const StrategySettings capped{Strategy::VCarve, 60, 0.2};
+    for (const StrategySettings& strategy : {kCenterline, capped}) {
+        const EngravingRun run = EngraveText(source, paths, "Ho", Font(-48), settings, strategy);
+        ASSERT_EQ(run.problem, "");
+        const Reach r = ReachOf(run.program);
+        EXPECT_GE(r.minX, box.minX);
+        EXPECT_LE(r.maxX, box.maxX);
+        EXPECT_GE(r.minY, box.minY);
+        EXPECT_LE(r.maxY, box.maxY);
+        // The stems are about a millimetre wide: a 60-degree bit reaches the 0.2 floor.
+        if (strategy.strategy == Strategy::VCarve) {
+            EXPECT_DOUBLE_EQ(r.lowestZ, -0.2);
+        }
+        EXPECT_EQ(EngraveText(source, paths, "Ho", Font(-48), settings, strategy).program.text,
+                  run.program.text);
+    }
 }
 
 }  // namespace

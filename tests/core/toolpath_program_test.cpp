@@ -68,8 +68,42 @@ TEST(PathProgramTest, ControllerWordsFramePathsAsTheyFrameTheOutline) {
     controller.spindleSpeed = 9000000;
     const EngravingProgram program = GeneratePathProgram(paths, {100, 2, -1}, 0, controller);
     EXPECT_THAT(LinesOf(program),
-                ElementsAre("G90", "G94", "G21", "M3 S9000", "G0 Z2", "G0 X0.00 Y0.00 ",
+                ElementsAre("G90", "G94", "G21", "M3 S9000", "G4 P2", "G0 Z2", "G0 X0.00 Y0.00 ",
                             "G1 Z-0.50 F90", "G1 X1.00 Y0.00 Z-0.25 F300", "G0 Z2", "M5", "M2"));
+}
+
+// With a unit size, the scale's steps and the size's heights: every number to its last decimal.
+TEST(PathProgramTest, AUnitSizeWritesItsHeightsAndPointsInItsOwnSteps) {
+    ProgramSettings settings;
+    settings.unitSize = UnitSize{3, 10'000, 1'500, -250};
+    const PathScale scale{10'000.0 / 48, 3};  // a 48-pixel em 10 units tall
+    const ToolPaths paths = {Centerline({{0, 0}, {24, 48}}), VCarve({{48, 0, 4.8}, {0, 0, 2.4}})};
+    const EngravingProgram program = GeneratePathProgram(paths, settings, scale, 10'000);
+    EXPECT_THAT(LinesOf(program),
+                ElementsAre("G0 Z1.500", "G0 X0.000 Y10.000 ", "G1 Z-0.250", "G1 X5.000 Y0.000 ",
+                            "G0 Z1.500", "G0 X10.000 Y10.000 ", "G1 Z-1.000",
+                            "G1 X0.000 Y10.000 Z-0.500 "));
+    EXPECT_EQ(program.decimals, 3);
+    EXPECT_EQ(program.extents, "-x=0 -y=0 x=10 y=10");
+    EXPECT_EQ(program.strokes[1].programX, 5000);
+
+    ControllerWords controller;
+    controller.feed = 300000;
+    controller.spindleSpeed = 9000000;
+    controller.spindleWait = 1500;
+    EXPECT_THAT(LinesOf(GeneratePathProgram(paths, settings, scale, 10'000, controller)),
+                ::testing::IsSupersetOf({"M3 S9000", "G4 P1.5", "G0 Z1.500", "M5", "M2"}));
+}
+
+// Nothing to cut: no spindle start, no move, only a program end the controller accepts.
+TEST(PathProgramTest, ControllerWordsAroundNothingToCutOnlyEnd) {
+    ControllerWords controller;
+    controller.feed = 300000;
+    controller.spindleSpeed = 9000000;
+    const ToolPaths beyond = {Centerline({{6000, 1}, {6001, 1}})};
+    for (const ToolPaths& paths : {ToolPaths{}, beyond})
+        EXPECT_THAT(LinesOf(GeneratePathProgram(paths, {100, 2, -1}, 0, controller)),
+                    ElementsAre("G90", "G94", "G21", "M2"));
 }
 
 TEST(PathProgramTest, NoPathsWriteNothing) {

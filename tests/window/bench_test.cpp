@@ -51,7 +51,6 @@ class BenchTest : public ::testing::Test {
         settings.controllerReady = true;
         settings.controller.feed = 250'000;
         settings.controller.plungeFeed = 80'500;
-        settings.controller.units = ProgramUnits::Inches;
         settings.controller.spindleSpeed = 12'000'000;
         return settings;
     }
@@ -229,7 +228,7 @@ TEST_P(BenchRunTest, GenerateAndSaveWriteTheCommandLinesBytes) {
 
 const QStringList kController = {QStringLiteral("--feed"),        QStringLiteral("250"),
                                  QStringLiteral("--plunge-feed"), QStringLiteral("80.5"),
-                                 QStringLiteral("--units"),       QStringLiteral("inch"),
+                                 QStringLiteral("--units"),       QStringLiteral("mm"),
                                  QStringLiteral("--spindle"),     QStringLiteral("12000")};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,6 +252,19 @@ INSTANTIATE_TEST_SUITE_P(
                                       QStringLiteral("--order"), QStringLiteral("short")} +
                               kController}),
     [](const ::testing::TestParamInfo<SameAsCommandLine>& info) { return info.param.name; });
+
+// An inch program at the pixel scale would be hundreds of inches wide: refused as the command
+// line refuses it, and the memo keeps what it had.
+TEST_F(BenchTest, AnInchProgramWithoutATextHeightIsRefused) {
+    MachineSettings settings = ControllerReady();
+    settings.controller.units = ProgramUnits::Inches;
+    bench->setMachineSettings(settings);
+    form->Generate->click();
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(desktop.errors[0].contains(QStringLiteral("inch programs need a text height")))
+        << desktop.errors[0].toStdString();
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+}
 
 TEST_F(BenchTest, ExportingAPictureBeforeAnyRunSaysSoAndAsksForNoFile) {
     bench->ExportSvg->trigger();
@@ -395,9 +407,9 @@ TEST_F(BenchTest, StatusBarSaysWhatTheRunCostAndWhatWasLeftOut) {
 
     bench->setMachineSettings(ControllerReady());
     bench->GenerateProgram->trigger();
-    EXPECT_TRUE(bench->Job->text().contains(QStringLiteral(" in, about ")))
+    EXPECT_TRUE(bench->Job->text().contains(QStringLiteral(" mm, about ")))
         << bench->Job->text().toStdString();
-    EXPECT_TRUE(bench->Job->text().contains(QStringLiteral("rapids 40 in/min")))
+    EXPECT_TRUE(bench->Job->text().contains(QStringLiteral("rapids 1000 mm/min")))
         << bench->Job->text().toStdString();
 
     // A hundred and fifty letters run past the point limit.
