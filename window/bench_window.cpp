@@ -11,6 +11,7 @@
 #include <exception>
 #include <string>
 
+#include "font_conversion.h"
 #include "generation/job_figures.h"
 #include "generation/svg_picture.h"
 #include "program_file.h"
@@ -162,7 +163,8 @@ void BenchWindow::ShowFace() {
                           .arg(Quoted(name),
                                Quoted(face.family + (face.style.empty() ? "" : " " + face.style))));
     else
-        Face->clear();
+        // A stroke face engraves; the edit can only show the text in an outline face.
+        Face->setText(StrokeFaceNotice(Form1->TestoDaScrivere->engravingFont()));
 }
 
 void BenchWindow::ShowRunFigures() {

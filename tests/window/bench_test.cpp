@@ -396,6 +396,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  true}),
     [](const ::testing::TestParamInfo<BadHeights>& info) { return info.param.name; });
 
+TEST_F(BenchTest, StatusBarSaysAStrokeFaceEngravesWhatTheEditShowsInAnotherFace) {
+    QFont stroke(QStringLiteral("Hershey Roman Simplex"));
+    stroke.setPointSize(36);
+    desktop.fontAnswer = stroke;
+    form->Font->click();
+    EXPECT_TRUE(bench->Face->text().contains(QStringLiteral("Hershey Roman Simplex")))
+        << bench->Face->text().toStdString();
+    ChooseDejaVuSans();
+    EXPECT_TRUE(bench->Face->text().isEmpty()) << bench->Face->text().toStdString();
+}
+
 TEST_F(BenchTest, StatusBarSaysWhatTheRunCostAndWhatWasLeftOut) {
     ChooseDejaVuSans();
     EXPECT_TRUE(bench->Face->text().isEmpty());
