@@ -145,7 +145,11 @@ void BenchWindow::UpdateChoices() {
         choices.strategy.strategy = Strategy::Centerline;
     }
     choices.order = ShortOrder->isChecked() ? PathOrder::Short : PathOrder::AsIs;
-    if (settings_.controllerReady) choices.controller = settings_.controller;
+    if (settings_.controllerReady) {
+        choices.controller = settings_.controller;
+        choices.textHeight = settings_.textHeight;
+    }
+    choices.workArea = settings_.workArea;
     Form1->setRunChoices(choices);
     Units->setText(!settings_.controllerReady ? QStringLiteral("单位：程序单位")
                    : settings_.controller.units == ProgramUnits::Inches

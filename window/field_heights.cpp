@@ -1,9 +1,11 @@
 #include "window/field_heights.h"
 
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
 #include "generation/numbers.h"
+#include "generation/program_text.h"
 
 namespace scrivafresa {
 namespace {
@@ -48,6 +50,65 @@ FieldHeights ReadFieldHeights(std::string_view travelText, std::string_view dept
                                     .arg(*travel)
                                     .arg(kDepthField)
                                     .arg(*depth) +
+                                rapids;
+    return heights;
+}
+
+namespace {
+
+QString StepsText(std::int64_t steps, int decimals) {
+    char room[32];
+    QString text =
+        QString::fromLatin1(room, static_cast<qsizetype>(WriteFixed(room, steps, decimals) - room));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    }
+    return text;
+}
+
+}  // namespace
+
+UnitHeights ReadUnitHeights(std::string_view travelText, std::string_view depthText,
+                            std::int64_t emHeight, ProgramUnits units) {
+    constexpr std::int64_t kMaxUnits = 10'000;
+    UnitHeights heights;
+    UnitSize& size = heights.size;
+    const bool inches = units == ProgramUnits::Inches;
+    size.decimals = inches ? 4 : 3;
+    size.emHeight = emHeight;
+    const std::int64_t unit = StepsPerUnit(size.decimals);
+    const QString decimals =
+        inches ? QStringLiteral("four decimals in inches") : QStringLiteral("three decimals in mm");
+    auto read = [&](std::string_view text, const QString& field, QString& problem) {
+        const auto steps = ReadFixed(text, size.decimals, -kMaxUnits * unit, kMaxUnits * unit);
+        if (!steps)
+            problem = QStringLiteral("%1 needs a number from -%2 to %2 with at most %3, not \"%4\"")
+                          .arg(field)
+                          .arg(kMaxUnits)
+                          .arg(decimals)
+                          .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        return steps;
+    };
+    const auto travel = read(travelText, kTravelField, heights.travelProblem);
+    const auto depth = read(depthText, kDepthField, heights.depthProblem);
+    if (travel) size.travelHeight = *travel;
+    if (depth) size.engravingDepth = *depth;
+    // A cut as deep as the letters are tall leaves no letters.
+    if (depth && std::abs(*depth) >= emHeight)
+        heights.depthProblem = QStringLiteral("%1 %2 reaches the text height %3")
+                                   .arg(kDepthField, StepsText(*depth, size.decimals),
+                                        StepsText(emHeight, size.decimals));
+    if (!travel) return heights;
+    const QString rapids = QStringLiteral(": the rapid moves would run through the work");
+    if (*travel <= 0)
+        heights.travelProblem = QStringLiteral("%1 %2 is not above the work surface (Z 0)")
+                                    .arg(kTravelField, StepsText(*travel, size.decimals)) +
+                                rapids;
+    else if (depth && *travel <= *depth)
+        heights.travelProblem = QStringLiteral("%1 %2 is not above %3 %4")
+                                    .arg(kTravelField, StepsText(*travel, size.decimals),
+                                         kDepthField, StepsText(*depth, size.decimals)) +
                                 rapids;
     return heights;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "generation/engraving_program.h"
+
 namespace scrivafresa {
 
 // The travel height and the depth typed into the form, read as the command line reads
@@ -17,5 +19,17 @@ struct FieldHeights {
 };
 
 FieldHeights ReadFieldHeights(std::string_view travelText, std::string_view depthText);
+
+// The same for a program sized in units by a text height (`emHeight` in steps of the units'
+// decimals), read as the command line reads --travel and --depth with --text-height: three
+// decimals in mm, four in inch, and a depth that reaches the text height refused.
+struct UnitHeights {
+    UnitSize size;
+    QString travelProblem;
+    QString depthProblem;
+};
+
+UnitHeights ReadUnitHeights(std::string_view travelText, std::string_view depthText,
+                            std::int64_t emHeight, ProgramUnits units);
 
 }  // namespace scrivafresa

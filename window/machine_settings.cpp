@@ -19,7 +19,41 @@ namespace scrivafresa {
 namespace {
 
 constexpr std::array<const char*, kSettingFields> kKeys = {
-    "feed", "plungeFeed", "spindleSpeed", "rapidRate", "bitAngle", "maxDepth"};
+    "feed",     "plungeFeed",  "spindleSpeed", "rapidRate", "bitAngle",
+    "maxDepth", "spindleWait", "textHeight",   "workArea"};
+
+// The dwell after the spindle starts: up to an hour, in thousandths of a second.
+constexpr std::int64_t kMaxSpindleWait = 3'600'000;
+// The largest text height, in program units.
+constexpr std::int64_t kMaxUnits = 10'000;
+
+int UnitDecimals(bool inches) {
+    return inches ? 4 : 3;
+}
+
+// Steps as the shortest decimal text: 12500 at three decimals -> "12.5".
+QString StepsText(std::int64_t steps, int decimals) {
+    char room[32];
+    QString text =
+        QString::fromLatin1(room, static_cast<qsizetype>(WriteFixed(room, steps, decimals) - room));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    }
+    return text;
+}
+
+// "WxH", each side above 0 with at most four decimals, as the command line reads --work-area.
+std::optional<WorkArea> ReadWorkArea(std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos || text.starts_with('+') || text.substr(x + 1).starts_with('+'))
+        return std::nullopt;
+    constexpr std::int64_t kLargest = 10'000'000'000;  // a million units
+    const auto width = ReadFixed(text.substr(0, x), 4, 1, kLargest);
+    const auto height = ReadFixed(text.substr(x + 1), 4, 1, kLargest);
+    if (!width || !height) return std::nullopt;
+    return WorkArea{*width, *height};
+}
 
 QString DecimalText(std::int64_t thousandths) {
     char room[32];
@@ -60,7 +94,11 @@ QSettings Stored() {
 bool operator==(const MachineSettings& a, const MachineSettings& b) {
     return a.controllerReady == b.controllerReady &&
            SameControllerWords(a.controller, b.controller) && a.rapidRate == b.rapidRate &&
-           a.bitAngle == b.bitAngle && a.maxDepth == b.maxDepth;
+           a.controller.spindleWait == b.controller.spindleWait && a.bitAngle == b.bitAngle &&
+           a.maxDepth == b.maxDepth && a.textHeight == b.textHeight &&
+           a.workArea.has_value() == b.workArea.has_value() &&
+           (!a.workArea ||
+            (a.workArea->width == b.workArea->width && a.workArea->height == b.workArea->height));
 }
 
 bool SettingsReading::ok() const {
@@ -103,6 +141,33 @@ SettingsReading ReadSettingTexts(const SettingTexts& texts) {
                     QStringLiteral("needs a number from 0.001 to 1000000 with at most three "
                                    "decimals, or nothing for no cap"));
     }
+    const auto wait = ReadThousandths(Bytes(text(SettingField::SpindleWait)));
+    if (wait && *wait <= kMaxSpindleWait)
+        s.controller.spindleWait = *wait;
+    else
+        problem(SettingField::SpindleWait,
+                QStringLiteral("needs a number of seconds from 0 to 3600 with at most three "
+                               "decimals"));
+    if (!text(SettingField::TextHeight).isEmpty()) {
+        const int decimals = UnitDecimals(texts.inches);
+        if (const auto height = ReadFixed(Bytes(text(SettingField::TextHeight)), decimals, 1,
+                                          kMaxUnits * StepsPerUnit(decimals)))
+            s.textHeight = *height;
+        else
+            problem(SettingField::TextHeight,
+                    QStringLiteral("needs a number above 0 up to 10000 with at most %1, or "
+                                   "nothing for the pixel scale")
+                        .arg(texts.inches ? QStringLiteral("four decimals in inches")
+                                          : QStringLiteral("three decimals in mm")));
+    }
+    if (!text(SettingField::WorkAreaSize).isEmpty()) {
+        if (const auto area = ReadWorkArea(Bytes(text(SettingField::WorkAreaSize))))
+            s.workArea = *area;
+        else
+            problem(SettingField::WorkAreaSize,
+                    QStringLiteral("needs a width and a height above 0 such as 200x150 (at most "
+                                   "four decimals each), or nothing for no check"));
+    }
     return reading;
 }
 
@@ -120,6 +185,14 @@ SettingTexts TextsOf(const MachineSettings& settings) {
     texts.fields[Index(SettingField::BitAngle)] = DecimalText(settings.bitAngle);
     texts.fields[Index(SettingField::MaxDepth)] =
         settings.maxDepth ? DecimalText(*settings.maxDepth) : QString();
+    texts.fields[Index(SettingField::SpindleWait)] = DecimalText(settings.controller.spindleWait);
+    texts.fields[Index(SettingField::TextHeight)] =
+        settings.textHeight ? StepsText(*settings.textHeight, UnitDecimals(texts.inches))
+                            : QString();
+    texts.fields[Index(SettingField::WorkAreaSize)] =
+        settings.workArea ? StepsText(settings.workArea->width, 4) + QLatin1Char('x') +
+                                StepsText(settings.workArea->height, 4)
+                          : QString();
     return texts;
 }
 
@@ -163,9 +236,15 @@ MachineSettingsDialog::MachineSettingsDialog(const MachineSettings& settings, QW
     Units->addItems({QStringLiteral("mm"), QStringLiteral("inch")});
     Units->setCurrentIndex(texts.inches ? 1 : 0);
     const std::array<QString, kSettingFields> captions = {
-        QStringLiteral("进给（每分钟）"),         QStringLiteral("下刀进给（空：同进给）"),
-        QStringLiteral("主轴转速（空：不启动）"), QStringLiteral("快速移动速度（空：默认）"),
-        QStringLiteral("V 刀角度（度）"),         QStringLiteral("最大深度（空：不限）")};
+        QStringLiteral("进给（每分钟）"),
+        QStringLiteral("下刀进给（空：同进给）"),
+        QStringLiteral("主轴转速（空：不启动）"),
+        QStringLiteral("快速移动速度（空：默认）"),
+        QStringLiteral("V 刀角度（度）"),
+        QStringLiteral("最大深度（空：不限）"),
+        QStringLiteral("主轴等待（秒，0：不等）"),
+        QStringLiteral("文字高度（程序单位，空：按像素比例）"),
+        QStringLiteral("工作区域 宽x高（空：不检查）")};
     for (std::size_t i = 0; i < kSettingFields; ++i) {
         Fields[i] = new QLineEdit(texts.fields[i], this);
         form->addRow(captions[i], Fields[i]);

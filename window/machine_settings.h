@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "generation/engraving_program.h"
+#include "generation/job_figures.h"
 #include "generation/text_paths.h"
 
 class QCheckBox;
@@ -23,16 +24,32 @@ struct MachineSettings {
     std::int64_t rapidRate = 0;      // thousandths of units per minute; 0: the units' default
     double bitAngle = 90;            // V-carve's bit
     std::optional<double> maxDepth;  // V-carve's deepest cut; none: no cap
+    // The em height in program units, in steps of the units' decimals (three in mm, four in
+    // inch); none: the pixel scale.
+    std::optional<std::int64_t> textHeight;
+    std::optional<WorkArea> workArea;  // none: the program is not checked against one
 };
 
 bool operator==(const MachineSettings& a, const MachineSettings& b);
 
 // The settings as typed: numbers with at most three decimals, read as the command line reads
-// --feed, --plunge-feed, --spindle, --rapid-rate, --bit-angle and --max-depth. An empty plunge
-// feed is the cutting feed, an empty spindle speed leaves the spindle alone, an empty rapid
-// rate is the units' default, an empty maximum depth is no cap.
-enum class SettingField { Feed, PlungeFeed, SpindleSpeed, RapidRate, BitAngle, MaxDepth };
-inline constexpr std::size_t kSettingFields = 6;
+// --feed, --plunge-feed, --spindle, --rapid-rate, --bit-angle and --max-depth, then
+// --spindle-wait, --text-height and --work-area. An empty plunge feed is the cutting feed, an
+// empty spindle speed leaves the spindle alone, an empty rapid rate is the units' default, an
+// empty maximum depth is no cap, an empty text height is the pixel scale, an empty work area is
+// no check.
+enum class SettingField {
+    Feed,
+    PlungeFeed,
+    SpindleSpeed,
+    RapidRate,
+    BitAngle,
+    MaxDepth,
+    SpindleWait,
+    TextHeight,
+    WorkAreaSize
+};
+inline constexpr std::size_t kSettingFields = 9;
 
 struct SettingTexts {
     bool controllerReady = false;

@@ -96,13 +96,16 @@ void ShowFieldProblem(QLineEdit* field, const QString& problem) {
 
 bool SameControllerWords(const ControllerWords& a, const ControllerWords& b) {
     return a.feed == b.feed && a.plungeFeed == b.plungeFeed && a.units == b.units &&
-           a.spindleSpeed == b.spindleSpeed;
+           a.spindleSpeed == b.spindleSpeed && a.spindleWait == b.spindleWait;
 }
 
 bool operator==(const RunChoices& a, const RunChoices& b) {
     return a.strategy == b.strategy && a.order == b.order &&
            a.controller.has_value() == b.controller.has_value() &&
-           (!a.controller || SameControllerWords(*a.controller, *b.controller));
+           (!a.controller || SameControllerWords(*a.controller, *b.controller)) &&
+           a.textHeight == b.textHeight && a.workArea.has_value() == b.workArea.has_value() &&
+           (!a.workArea ||
+            (a.workArea->width == b.workArea->width && a.workArea->height == b.workArea->height));
 }
 
 TForm1::TForm1(WindowServices services)
@@ -228,7 +231,18 @@ void TForm1::GenerateClick(QObject*) {
     const QByteArray depth = P2->text().toUtf8();
     ProgramSettings settings;
     settings.scale = ScrollBar1->value();
-    if (choices_.controller) {
+    if (choices_.controller && choices_.textHeight) {
+        // Sized in units: the heights are read with the units' decimals.
+        const UnitHeights heights = ReadUnitHeights(View(travel), View(depth), *choices_.textHeight,
+                                                    choices_.controller->units);
+        ShowFieldProblem(P1, heights.travelProblem);
+        ShowFieldProblem(P2, heights.depthProblem);
+        if (!heights.travelProblem.isEmpty() || !heights.depthProblem.isEmpty())
+            throw std::runtime_error(
+                (heights.travelProblem.isEmpty() ? heights.depthProblem : heights.travelProblem)
+                    .toStdString());
+        settings.unitSize = heights.size;
+    } else if (choices_.controller) {
         // At the pixel scale an inch program is hundreds of inches wide.
         if (choices_.controller->units == ProgramUnits::Inches)
             throw std::runtime_error(
@@ -248,10 +262,14 @@ void TForm1::GenerateClick(QObject*) {
         settings.engravingDepth = ReadWholeNumber(View(depth));
     }
 
-    Memo1->clear();
-    Testo->ClearPreview();
-    // The emptied memo and the cleared preview reach the screen before the run blocks.
-    repaint();
+    // A program checked against the work area keeps the memo as it was until it fits.
+    const bool clearFirst = !choices_.workArea;
+    if (clearFirst) {
+        Memo1->clear();
+        Testo->ClearPreview();
+        // The emptied memo and the cleared preview reach the screen before the run blocks.
+        repaint();
+    }
 
     const QByteArray text = TestoDaScrivere->text().toUtf8();
     EngravingRun run = EngraveText(outlines_, paths_, View(text), Testo->canvasFont(), settings,
@@ -263,6 +281,13 @@ void TForm1::GenerateClick(QObject*) {
                           ? GenerateProgram(TextOutline{}, settings, *choices_.controller)
                           : GenerateProgram(TextOutline{}, settings);
     const EngravingProgram& program = run.program;
+    if (choices_.workArea) {
+        if (const std::string problem =
+                WorkAreaProblem(MeasureExtents(program), *choices_.workArea);
+            !problem.empty())
+            throw std::runtime_error("work area: " + problem);
+        Testo->ClearPreview();
+    }
 
     // The whole program in one step: appending line by line is far slower for long programs.
     Memo1->setPlainText(MemoTextOf(program.text));
@@ -275,7 +300,10 @@ void TForm1::GenerateClick(QObject*) {
     Dimensioni->setText(QString::fromStdString(program.extents));
     Dimensioni->adjustSize();
     lastRun_ = std::move(run);
-    lastTravel_ = settings.travelHeight;
+    lastTravel_ = settings.unitSize
+                      ? static_cast<double>(settings.unitSize->travelHeight) /
+                            static_cast<double>(StepsPerUnit(settings.unitSize->decimals))
+                      : settings.travelHeight;
     Q_EMIT RunFinished();
 }
 

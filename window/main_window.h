@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "engraving_font.h"
+#include "generation/job_figures.h"
 #include "generation/text_paths.h"
 #include "generation/toolpath_order.h"
 #include "outline_source.h"
@@ -26,6 +27,11 @@ struct RunChoices {
     PathOrder order = PathOrder::AsIs;
     // A controller-ready program; the travel and depth fields are then read strictly.
     std::optional<ControllerWords> controller;
+    // With a controller: the em height in steps of the units' decimals; the program is then
+    // sized in units and the travel and depth fields are read with decimals.
+    std::optional<std::int64_t> textHeight;
+    // A program any point of which lies outside it is refused, the memo left as it was.
+    std::optional<WorkArea> workArea;
 };
 
 bool SameControllerWords(const ControllerWords& a, const ControllerWords& b);
@@ -88,7 +94,7 @@ class TForm1 : public QWidget {
     // The last run as the core gave it (its program is also in the memo).
     const EngravingRun& lastRun() const { return lastRun_; }
     // The travel height the last run was made with: where its tool starts.
-    std::int32_t lastTravelHeight() const { return lastTravel_; }
+    double lastTravelHeight() const { return lastTravel_; }
     // The face that engraves the text in the current engraving font.
     ResolvedFace EngravingFace();
     // The preview shows the whole toolpath scaled into it, or 1:1.
@@ -116,7 +122,7 @@ class TForm1 : public QWidget {
     TextPaths paths_;
     RunChoices choices_;
     EngravingRun lastRun_;
-    std::int32_t lastTravel_ = 0;
+    double lastTravel_ = 0;
     bool placed_ = false;
 };
 

@@ -183,13 +183,19 @@ struct SameAsCommandLine {
     bool shortOrder;
     bool controllerReady;
     QStringList options;
+    // With a text height: the settings that replace ControllerReady()'s, and the form's heights.
+    std::optional<MachineSettings> machine = std::nullopt;
+    QString travel = QStringLiteral("2");
+    QString depth = QStringLiteral("-1");
 };
 
 class BenchRunTest : public BenchTest, public ::testing::WithParamInterface<SameAsCommandLine> {};
 
 TEST_P(BenchRunTest, GenerateAndSaveWriteTheCommandLinesBytes) {
     const SameAsCommandLine& c = GetParam();
-    if (c.controllerReady) bench->setMachineSettings(ControllerReady());
+    if (c.controllerReady) bench->setMachineSettings(c.machine ? *c.machine : ControllerReady());
+    form->P1->setText(c.travel);
+    form->P2->setText(c.depth);
     if (c.strategy == Strategy::Centerline) bench->Centerline->trigger();
     if (c.strategy == Strategy::VCarve) bench->VCarve->trigger();
     if (c.shortOrder) bench->ShortOrder->trigger();
@@ -231,6 +237,30 @@ const QStringList kController = {QStringLiteral("--feed"),        QStringLiteral
                                  QStringLiteral("--units"),       QStringLiteral("mm"),
                                  QStringLiteral("--spindle"),     QStringLiteral("12000")};
 
+MachineSettings SizedInUnits(ProgramUnits units, std::int64_t textHeight,
+                             std::int64_t spindleWait) {
+    MachineSettings settings;
+    settings.controllerReady = true;
+    settings.controller = {250'000, 80'500, units, 12'000'000, spindleWait};
+    settings.textHeight = textHeight;
+    return settings;
+}
+
+const QStringList kSizedInMm = {
+    QStringLiteral("--feed"),    QStringLiteral("250"),           QStringLiteral("--plunge-feed"),
+    QStringLiteral("80.5"),      QStringLiteral("--units"),       QStringLiteral("mm"),
+    QStringLiteral("--spindle"), QStringLiteral("12000"),         QStringLiteral("--spindle-wait"),
+    QStringLiteral("0.5"),       QStringLiteral("--text-height"), QStringLiteral("12.5"),
+    QStringLiteral("--travel"),  QStringLiteral("2.5"),           QStringLiteral("--depth"),
+    QStringLiteral("-0.375")};
+const QStringList kSizedInInch = {
+    QStringLiteral("--feed"),    QStringLiteral("250"),           QStringLiteral("--plunge-feed"),
+    QStringLiteral("80.5"),      QStringLiteral("--units"),       QStringLiteral("inch"),
+    QStringLiteral("--spindle"), QStringLiteral("12000"),         QStringLiteral("--spindle-wait"),
+    QStringLiteral("0"),         QStringLiteral("--text-height"), QStringLiteral("0.7525"),
+    QStringLiteral("--travel"),  QStringLiteral("0.1"),           QStringLiteral("--depth"),
+    QStringLiteral("-0.0125")};
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, BenchRunTest,
     ::testing::Values(
@@ -250,7 +280,16 @@ INSTANTIATE_TEST_SUITE_P(
         SameAsCommandLine{"VCarveShortForAController", Strategy::VCarve, true, true,
                           QStringList{QStringLiteral("--strategy"), QStringLiteral("vcarve"),
                                       QStringLiteral("--order"), QStringLiteral("short")} +
-                              kController}),
+                              kController},
+        SameAsCommandLine{"TextHeightInMmWithSpindleWait", Strategy::Outline, false, true,
+                          kSizedInMm, SizedInUnits(ProgramUnits::Millimetres, 12'500, 500),
+                          QStringLiteral("2.5"), QStringLiteral("-0.375")},
+        SameAsCommandLine{"TextHeightInInchWithoutDwell", Strategy::Centerline, true, true,
+                          QStringList{QStringLiteral("--strategy"), QStringLiteral("centerline"),
+                                      QStringLiteral("--order"), QStringLiteral("short")} +
+                              kSizedInInch,
+                          SizedInUnits(ProgramUnits::Inches, 7'525, 0), QStringLiteral("0.1"),
+                          QStringLiteral("-0.0125")}),
     [](const ::testing::TestParamInfo<SameAsCommandLine>& info) { return info.param.name; });
 
 // An inch program at the pixel scale would be hundreds of inches wide: refused as the command
@@ -291,6 +330,12 @@ TEST_F(BenchTest, MachineSettingsAreKeptForTheNextStartAndTheChoicesAreNot) {
             QStringLiteral("12.5"));
         dialog.Fields[static_cast<std::size_t>(SettingField::MaxDepth)]->setText(
             QStringLiteral("0.25"));
+        dialog.Fields[static_cast<std::size_t>(SettingField::SpindleWait)]->setText(
+            QStringLiteral("0.75"));
+        dialog.Fields[static_cast<std::size_t>(SettingField::TextHeight)]->setText(
+            QStringLiteral("0.5625"));
+        dialog.Fields[static_cast<std::size_t>(SettingField::WorkAreaSize)]->setText(
+            QStringLiteral("8x6.5"));
         dialog.accept();
         return dialog.result() == QDialog::Accepted;
     };
@@ -302,6 +347,11 @@ TEST_F(BenchTest, MachineSettingsAreKeptForTheNextStartAndTheChoicesAreNot) {
     EXPECT_EQ(chosen.controller.feed, 12'500);
     EXPECT_EQ(chosen.controller.units, ProgramUnits::Inches);
     EXPECT_EQ(chosen.maxDepth, 0.25);
+    EXPECT_EQ(chosen.controller.spindleWait, 750);
+    EXPECT_EQ(chosen.textHeight, 5'625);  // four decimals in inch
+    ASSERT_TRUE(chosen.workArea);
+    EXPECT_EQ(chosen.workArea->width, 80'000);
+    EXPECT_EQ(chosen.workArea->height, 65'000);
 
     bench.reset();
     BenchWindow next(desktop.Services());
@@ -311,6 +361,9 @@ TEST_F(BenchTest, MachineSettingsAreKeptForTheNextStartAndTheChoicesAreNot) {
     EXPECT_EQ(next.Form1->runChoices().strategy, StrategySettings{});
     ASSERT_TRUE(next.Form1->runChoices().controller);
     EXPECT_TRUE(SameControllerWords(*next.Form1->runChoices().controller, chosen.controller));
+    EXPECT_EQ(next.Form1->runChoices().textHeight, 5'625);
+    ASSERT_TRUE(next.Form1->runChoices().workArea);
+    EXPECT_EQ(next.Form1->runChoices().workArea->width, 80'000);
     EXPECT_EQ(next.Units->text(), QStringLiteral("单位：inch"));
 }
 
@@ -339,7 +392,12 @@ TEST_F(BenchTest, TheDialogRefusesAFieldTheCommandLineWouldRefuseAndShowsItThere
           Case{SettingField::Feed, "1.2345"}, Case{SettingField::PlungeFeed, "-5"},
           Case{SettingField::SpindleSpeed, "1e4"}, Case{SettingField::RapidRate, "1000001"},
           Case{SettingField::BitAngle, "9.999"}, Case{SettingField::BitAngle, "170.001"},
-          Case{SettingField::MaxDepth, "0"}}) {
+          Case{SettingField::MaxDepth, "0"}, Case{SettingField::SpindleWait, ""},
+          Case{SettingField::SpindleWait, "3600.001"}, Case{SettingField::SpindleWait, "-1"},
+          Case{SettingField::TextHeight, "0"}, Case{SettingField::TextHeight, "1.2345"},
+          Case{SettingField::TextHeight, "10000.001"}, Case{SettingField::WorkAreaSize, "200"},
+          Case{SettingField::WorkAreaSize, "200x0"}, Case{SettingField::WorkAreaSize, "+200x150"},
+          Case{SettingField::WorkAreaSize, "200x150.00001"}}) {
         SCOPED_TRACE(c.text);
         MachineSettingsDialog dialog(MachineSettings{});
         QLineEdit* field = dialog.Fields[static_cast<std::size_t>(c.field)];
@@ -358,6 +416,7 @@ struct BadHeights {
     const char* depth;
     const char* reason;
     bool atTravel;
+    std::optional<std::int64_t> textHeight = std::nullopt;  // in thousandths of a mm
 };
 
 class StrictHeightsTest : public BenchTest, public ::testing::WithParamInterface<BadHeights> {};
@@ -369,7 +428,9 @@ TEST_P(StrictHeightsTest, AControllerReadyRunIsRefusedWithTheReasonAtTheField) {
     form->P2->setText(QString::fromUtf8(c.depth));
     form->Memo1->setPlainText(QStringLiteral("the last program"));
 
-    bench->setMachineSettings(ControllerReady());
+    MachineSettings settings = ControllerReady();
+    settings.textHeight = c.textHeight;
+    bench->setMachineSettings(settings);
     bench->GenerateProgram->trigger();
     ASSERT_EQ(desktop.errors.size(), 1u);
     EXPECT_TRUE(desktop.errors[0].contains(QString::fromUtf8(c.reason)))
@@ -388,13 +449,53 @@ TEST_P(StrictHeightsTest, AControllerReadyRunIsRefusedWithTheReasonAtTheField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, StrictHeightsTest,
-    ::testing::Values(BadHeights{"DecimalTravel", "1.5", "-1", "Z 位移 needs a whole number", true},
-                      BadHeights{"TravelWithUnit", "2mm", "-1", "not \"2mm\"", true},
-                      BadHeights{"EmptyDepth", "2", "", "Z 雕刻深度 needs a whole number", false},
-                      BadHeights{"TravelAtSurface", "0", "-1", "not above the work surface", true},
-                      BadHeights{"TravelAtDepth", "3", "3", "Z 位移 3 is not above Z 雕刻深度 3",
-                                 true}),
+    ::testing::Values(
+        BadHeights{"DecimalTravel", "1.5", "-1", "Z 位移 needs a whole number", true},
+        BadHeights{"TravelWithUnit", "2mm", "-1", "not \"2mm\"", true},
+        BadHeights{"EmptyDepth", "2", "", "Z 雕刻深度 needs a whole number", false},
+        BadHeights{"TravelAtSurface", "0", "-1", "not above the work surface", true},
+        BadHeights{"TravelAtDepth", "3", "3", "Z 位移 3 is not above Z 雕刻深度 3", true},
+        // Sized in units by a text height of 5 mm.
+        BadHeights{"FourDecimalsInMm", "2.0001", "-1", "at most three decimals in mm", true, 5'000},
+        BadHeights{"DepthReachesTheTextHeight", "6", "-5",
+                   "Z 雕刻深度 -5 reaches the text height 5", false, 5'000},
+        BadHeights{"TravelAtDecimalDepth", "0.25", "0.25",
+                   "Z 位移 0.25 is not above Z 雕刻深度 0.25", true, 5'000}),
     [](const ::testing::TestParamInfo<BadHeights>& info) { return info.param.name; });
+
+// With a text height an inch program is as small as the letters are: it runs.
+TEST_F(BenchTest, AnInchProgramWithATextHeightRuns) {
+    bench->setMachineSettings(SizedInUnits(ProgramUnits::Inches, 5'000, 2'000));
+    form->TestoDaScrivere->setText(QStringLiteral("H"));
+    form->P1->setText(QStringLiteral("0.1"));
+    form->P2->setText(QStringLiteral("-0.01"));
+    bench->GenerateProgram->trigger();
+    EXPECT_TRUE(desktop.errors.empty()) << desktop.errors.front().toStdString();
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("G20")));
+}
+
+// A program reaching outside the work area is refused with its reach; the memo keeps the last
+// program, and the same text runs once the area holds it.
+TEST_F(BenchTest, AProgramOutsideTheWorkAreaIsRefusedWithItsReach) {
+    MachineSettings settings = SizedInUnits(ProgramUnits::Millimetres, 10'000, 2'000);
+    settings.workArea = WorkArea{50'000, 500'000};  // 5 x 50 mm: "HHH" is wider
+    bench->setMachineSettings(settings);
+    form->TestoDaScrivere->setText(QStringLiteral("HHH"));
+    form->Memo1->setPlainText(QStringLiteral("the last program"));
+    bench->GenerateProgram->trigger();
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(desktop.errors[0].startsWith(
+        QStringLiteral("work area: the job does not fit the work area 5 x 50 from X0 Y0: it "
+                       "reaches X ")))
+        << desktop.errors[0].toStdString();
+    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("the last program"));
+
+    settings.workArea = WorkArea{1'000'000, 500'000};
+    bench->setMachineSettings(settings);
+    bench->GenerateProgram->trigger();
+    EXPECT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("G21")));
+}
 
 TEST_F(BenchTest, StatusBarSaysAStrokeFaceEngravesWhatTheEditShowsInAnotherFace) {
     QFont stroke(QStringLiteral("Hershey Roman Simplex"));
