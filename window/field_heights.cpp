@@ -54,8 +54,6 @@ FieldHeights ReadFieldHeights(std::string_view travelText, std::string_view dept
     return heights;
 }
 
-namespace {
-
 QString StepsText(std::int64_t steps, int decimals) {
     char room[32];
     QString text =
@@ -66,8 +64,6 @@ QString StepsText(std::int64_t steps, int decimals) {
     }
     return text;
 }
-
-}  // namespace
 
 UnitHeights ReadUnitHeights(std::string_view travelText, std::string_view depthText,
                             std::int64_t emHeight, ProgramUnits units) {

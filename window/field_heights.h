@@ -20,6 +20,9 @@ struct FieldHeights {
 
 FieldHeights ReadFieldHeights(std::string_view travelText, std::string_view depthText);
 
+// Steps of `decimals` decimals as the shortest decimal text: 12500 at three -> "12.5".
+QString StepsText(std::int64_t steps, int decimals);
+
 // The same for a program sized in units by a text height (`emHeight` in steps of the units'
 // decimals), read as the command line reads --travel and --depth with --text-height: three
 // decimals in mm, four in inch, and a depth that reaches the text height refused.

@@ -14,6 +14,7 @@
 #include "generation/numbers.h"
 #include "generation/program_text.h"
 #include "main_window.h"
+#include "window/field_heights.h"
 
 namespace scrivafresa {
 namespace {
@@ -29,18 +30,6 @@ constexpr std::int64_t kMaxUnits = 10'000;
 
 int UnitDecimals(bool inches) {
     return inches ? 4 : 3;
-}
-
-// Steps as the shortest decimal text: 12500 at three decimals -> "12.5".
-QString StepsText(std::int64_t steps, int decimals) {
-    char room[32];
-    QString text =
-        QString::fromLatin1(room, static_cast<qsizetype>(WriteFixed(room, steps, decimals) - room));
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    }
-    return text;
 }
 
 // "WxH", each side above 0 with at most four decimals, as the command line reads --work-area.

@@ -92,6 +92,16 @@ void ShowFieldProblem(QLineEdit* field, const QString& problem) {
     field->setPalette(palette);
 }
 
+// Both heights' problems at their fields; the first one refuses the run.
+void RefuseAtHeightFields(QLineEdit* travelField, const QString& travelProblem,
+                          QLineEdit* depthField, const QString& depthProblem) {
+    ShowFieldProblem(travelField, travelProblem);
+    ShowFieldProblem(depthField, depthProblem);
+    if (!travelProblem.isEmpty() || !depthProblem.isEmpty())
+        throw std::runtime_error(
+            (travelProblem.isEmpty() ? depthProblem : travelProblem).toStdString());
+}
+
 }  // namespace
 
 bool SameControllerWords(const ControllerWords& a, const ControllerWords& b) {
@@ -235,12 +245,7 @@ void TForm1::GenerateClick(QObject*) {
         // Sized in units: the heights are read with the units' decimals.
         const UnitHeights heights = ReadUnitHeights(View(travel), View(depth), *choices_.textHeight,
                                                     choices_.controller->units);
-        ShowFieldProblem(P1, heights.travelProblem);
-        ShowFieldProblem(P2, heights.depthProblem);
-        if (!heights.travelProblem.isEmpty() || !heights.depthProblem.isEmpty())
-            throw std::runtime_error(
-                (heights.travelProblem.isEmpty() ? heights.depthProblem : heights.travelProblem)
-                    .toStdString());
+        RefuseAtHeightFields(P1, heights.travelProblem, P2, heights.depthProblem);
         settings.unitSize = heights.size;
     } else if (choices_.controller) {
         // At the pixel scale an inch program is hundreds of inches wide.
@@ -249,12 +254,7 @@ void TForm1::GenerateClick(QObject*) {
                 "inch programs need a text height: choose mm in the machine settings");
         // A controller runs the program as it is: refused here rather than cut wrongly.
         const FieldHeights heights = ReadFieldHeights(View(travel), View(depth));
-        ShowFieldProblem(P1, heights.travelProblem);
-        ShowFieldProblem(P2, heights.depthProblem);
-        if (!heights.travelProblem.isEmpty() || !heights.depthProblem.isEmpty())
-            throw std::runtime_error(
-                (heights.travelProblem.isEmpty() ? heights.depthProblem : heights.travelProblem)
-                    .toStdString());
+        RefuseAtHeightFields(P1, heights.travelProblem, P2, heights.depthProblem);
         settings.travelHeight = heights.travel;
         settings.engravingDepth = heights.depth;
     } else {
@@ -263,8 +263,7 @@ void TForm1::GenerateClick(QObject*) {
     }
 
     // A program checked against the work area keeps the memo as it was until it fits.
-    const bool clearFirst = !choices_.workArea;
-    if (clearFirst) {
+    if (!choices_.workArea) {
         Memo1->clear();
         Testo->ClearPreview();
         // The emptied memo and the cleared preview reach the screen before the run blocks.
