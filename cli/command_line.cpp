@@ -19,18 +19,6 @@ constexpr std::int64_t kMaxPoints = 10000;
 // The dwell after the spindle starts: up to an hour, in thousandths of a second.
 constexpr std::int64_t kMaxSpindleWait = 3'600'000;
 
-// A machine's work area "WxH", each side above 0 with at most four decimals.
-std::optional<WorkArea> ReadWorkArea(std::string_view text) {
-    const std::size_t x = text.find('x');
-    if (x == std::string_view::npos || text.starts_with('+') || text.substr(x + 1).starts_with('+'))
-        return std::nullopt;
-    constexpr std::int64_t kLargest = 10'000'000'000;  // a million units
-    const auto width = ReadFixed(text.substr(0, x), 4, 1, kLargest);
-    const auto height = ReadFixed(text.substr(x + 1), 4, 1, kLargest);
-    if (!width || !height) return std::nullopt;
-    return WorkArea{*width, *height};
-}
-
 std::string Quoted(std::string_view text) {
     std::string quoted;
     quoted.reserve(text.size() + 2);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "generation/numbers.h"
 #include "program_text.h"
 #include "utf8_text.h"
 
@@ -149,6 +150,17 @@ std::string DescribeExtents(const JobExtents& e, std::string_view unit) {
     line.append(", X ").append(Fixed(e.minX, d)).append(" to ").append(Fixed(e.maxX, d));
     line.append(", Y ").append(Fixed(e.minY, d)).append(" to ").append(Fixed(e.maxY, d));
     return line;
+}
+
+std::optional<WorkArea> ReadWorkArea(std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos || text.starts_with('+') || text.substr(x + 1).starts_with('+'))
+        return std::nullopt;
+    constexpr std::int64_t kLargest = 10'000'000'000;  // a million units
+    const auto width = ReadFixed(text.substr(0, x), 4, 1, kLargest);
+    const auto height = ReadFixed(text.substr(x + 1), 4, 1, kLargest);
+    if (!width || !height) return std::nullopt;
+    return WorkArea{*width, *height};
 }
 
 std::string WorkAreaProblem(const JobExtents& e, const WorkArea& area) {

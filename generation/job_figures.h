@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,9 @@ struct WorkArea {
     std::int64_t width = 0;
     std::int64_t height = 0;
 };
+
+// A machine's work area typed as "WxH" (ASCII x), each side above 0 with at most four decimals.
+std::optional<WorkArea> ReadWorkArea(std::string_view text);
 
 // Why the job does not fit the work area (a point left of X0 or below Y0 does not), or empty.
 std::string WorkAreaProblem(const JobExtents& extents, const WorkArea& area);

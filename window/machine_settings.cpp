@@ -32,18 +32,6 @@ int UnitDecimals(bool inches) {
     return inches ? 4 : 3;
 }
 
-// "WxH", each side above 0 with at most four decimals, as the command line reads --work-area.
-std::optional<WorkArea> ReadWorkArea(std::string_view text) {
-    const std::size_t x = text.find('x');
-    if (x == std::string_view::npos || text.starts_with('+') || text.substr(x + 1).starts_with('+'))
-        return std::nullopt;
-    constexpr std::int64_t kLargest = 10'000'000'000;  // a million units
-    const auto width = ReadFixed(text.substr(0, x), 4, 1, kLargest);
-    const auto height = ReadFixed(text.substr(x + 1), 4, 1, kLargest);
-    if (!width || !height) return std::nullopt;
-    return WorkArea{*width, *height};
-}
-
 QString DecimalText(std::int64_t thousandths) {
     char room[32];
     const char* end = WriteThousandths(room, thousandths);
