@@ -6,7 +6,9 @@
 namespace scrivafresa {
 namespace {
 
-double Length(double x, double y) { return std::hypot(x, y); }
+double Length(double x, double y) {
+    return std::hypot(x, y);
+}
 
 // Curves are cut into at most this many segments, whatever their size.
 constexpr int kMaxSegments = 1024;

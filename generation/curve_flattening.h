@@ -16,7 +16,7 @@ struct PlanePoint {
 // collecting once the contours would hold more than `maxPoints` points, so that a hostile
 // outline costs bounded time and memory.
 class ContourFlattener {
-public:
+  public:
     explicit ContourFlattener(double tolerance,
                               std::size_t maxPoints = std::numeric_limits<std::size_t>::max())
         : tolerance_(tolerance), roomLeft_(maxPoints) {}
@@ -30,7 +30,7 @@ public:
     // More points were asked for than `maxPoints`; the contours hold only the first ones.
     bool Overflowed() const { return overflowed_; }
 
-private:
+  private:
     PlanePoint Current() const { return contours_.back().back(); }
     int Segments(double deviationBound) const;
     bool Take(std::size_t points);

@@ -27,9 +27,13 @@ constexpr int kMaxEmPixels = 20000;
 constexpr int kDefaultEmPixels = 16;
 
 // FreeType outlines have y upward from the baseline; ours grow downward.
-PlanePoint FromFreeType(const FT_Vector* v) { return {v->x / 64.0, -v->y / 64.0}; }
+PlanePoint FromFreeType(const FT_Vector* v) {
+    return {v->x / 64.0, -v->y / 64.0};
+}
 
-ContourFlattener& Sink(void* user) { return *static_cast<ContourFlattener*>(user); }
+ContourFlattener& Sink(void* user) {
+    return *static_cast<ContourFlattener*>(user);
+}
 
 // A nonzero answer stops the decomposition once the glyph has too many points.
 int Continue(void* user) {
@@ -48,15 +52,16 @@ int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
     Sink(user).ConicTo(FromFreeType(control), FromFreeType(to));
     return Continue(user);
 }
-int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to,
-            void* user) {
+int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
     Sink(user).CubicTo(FromFreeType(control1), FromFreeType(control2), FromFreeType(to));
     return Continue(user);
 }
 
 constexpr FT_Outline_Funcs kOutlineFuncs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
 
-std::int32_t Round(double v) { return static_cast<std::int32_t>(std::lround(v)); }
+std::int32_t Round(double v) {
+    return static_cast<std::int32_t>(std::lround(v));
+}
 
 // Whole-pixel figures: consecutive equal points and a last point equal to the first (the
 // closing is implied) are dropped; what is left of fewer than two points traces nothing.
@@ -82,7 +87,9 @@ FreeTypeLibrary::FreeTypeLibrary() {
     if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType cannot start");
 }
 
-FreeTypeLibrary::~FreeTypeLibrary() { FT_Done_FreeType(library_); }
+FreeTypeLibrary::~FreeTypeLibrary() {
+    FT_Done_FreeType(library_);
+}
 
 std::unique_ptr<FontFace> FontFace::Open(FT_Library library, const std::string& file, int index,
                                          std::string& problem) {
@@ -124,11 +131,21 @@ FontFace::~FontFace() {
     munmap(mapping_, mappedSize_);
 }
 
-bool FontFace::HasOutlines() const { return FT_IS_SCALABLE(face_) && face_->units_per_EM > 0; }
-bool FontFace::IsBold() const { return (face_->style_flags & FT_STYLE_FLAG_BOLD) != 0; }
-bool FontFace::IsItalic() const { return (face_->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
-std::string FontFace::Family() const { return face_->family_name ? face_->family_name : ""; }
-std::string FontFace::StyleName() const { return face_->style_name ? face_->style_name : ""; }
+bool FontFace::HasOutlines() const {
+    return FT_IS_SCALABLE(face_) && face_->units_per_EM > 0;
+}
+bool FontFace::IsBold() const {
+    return (face_->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+}
+bool FontFace::IsItalic() const {
+    return (face_->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+}
+std::string FontFace::Family() const {
+    return face_->family_name ? face_->family_name : "";
+}
+std::string FontFace::StyleName() const {
+    return face_->style_name ? face_->style_name : "";
+}
 
 unsigned FontFace::GlyphIndex(char32_t character) const {
     return FT_Get_Char_Index(face_, character);
@@ -155,8 +172,12 @@ CellMetrics FontFace::Metrics(int emPixels) const {
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     const bool hasOs2 = os2 && os2->version != 0xFFFF;
     CellMetrics m;
-    m.baseline = Round((hasOs2 ? static_cast<double>(os2->usWinAscent) : static_cast<double>(face_->ascender)) * scale);
-    m.descent = Round((hasOs2 ? static_cast<double>(os2->usWinDescent) : -static_cast<double>(face_->descender)) * scale);
+    m.baseline = Round(
+        (hasOs2 ? static_cast<double>(os2->usWinAscent) : static_cast<double>(face_->ascender)) *
+        scale);
+    m.descent = Round(
+        (hasOs2 ? static_cast<double>(os2->usWinDescent) : -static_cast<double>(face_->descender)) *
+        scale);
 
     m.underlineThickness = std::max(1, Round(face_->underline_thickness * scale));
     const double underlineCentre = m.baseline - face_->underline_position * scale;

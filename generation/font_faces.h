@@ -15,14 +15,14 @@ typedef struct FT_FaceRec_* FT_Face;
 namespace scrivafresa {
 
 class FreeTypeLibrary {
-public:
+  public:
     FreeTypeLibrary();  // throws std::runtime_error when FreeType cannot start
     ~FreeTypeLibrary();
     FreeTypeLibrary(const FreeTypeLibrary&) = delete;
     FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
     FT_Library get() const { return library_; }
 
-private:
+  private:
     FT_Library library_ = nullptr;
 };
 
@@ -54,7 +54,7 @@ struct GlyphShape {
 };
 
 class FontFace {
-public:
+  public:
     // Opens face `index` of a font file; empty with `problem` set when it is not a regular file
     // or FreeType cannot read it.
     static std::unique_ptr<FontFace> Open(FT_Library library, const std::string& file, int index,
@@ -86,7 +86,7 @@ public:
     bool TraceContours(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
                        std::size_t maxPoints, std::vector<std::vector<PlanePoint>>& contours);
 
-private:
+  private:
     FontFace(FT_Face face, void* mapping, std::size_t mappedSize)
         : face_(face), mapping_(mapping), mappedSize_(mappedSize) {}
     bool SetEmPixels(int emPixels);

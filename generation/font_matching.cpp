@@ -12,18 +12,30 @@ namespace {
 // The language a character set stands for, to rank faces for characters the face lacks.
 const char* LanguageOf(int charset) {
     switch (charset) {
-        case kShiftJisCharset: return "ja";
-        case kHangulCharset: return "ko";
-        case kGb2312Charset: return "zh-cn";
-        case kChineseBig5Charset: return "zh-tw";
-        case kGreekCharset: return "el";
-        case kTurkishCharset: return "tr";
-        case kHebrewCharset: return "he";
-        case kArabicCharset: return "ar";
-        case kRussianCharset: return "ru";
-        case kThaiCharset: return "th";
-        case kEastEuropeCharset: return "pl";
-        default: return nullptr;
+        case kShiftJisCharset:
+            return "ja";
+        case kHangulCharset:
+            return "ko";
+        case kGb2312Charset:
+            return "zh-cn";
+        case kChineseBig5Charset:
+            return "zh-tw";
+        case kGreekCharset:
+            return "el";
+        case kTurkishCharset:
+            return "tr";
+        case kHebrewCharset:
+            return "he";
+        case kArabicCharset:
+            return "ar";
+        case kRussianCharset:
+            return "ru";
+        case kThaiCharset:
+            return "th";
+        case kEastEuropeCharset:
+            return "pl";
+        default:
+            return nullptr;
     }
 }
 
@@ -71,7 +83,9 @@ bool HasFamily(const FcPattern* font, const std::string& family) {
     return false;
 }
 
-long ToFixed(double v) { return std::lround(v * 65536.0); }
+long ToFixed(double v) {
+    return std::lround(v * 65536.0);
+}
 
 std::optional<FaceChoice> ChoiceOf(const FcPattern* font) {
     FcChar8* file = nullptr;
@@ -104,7 +118,9 @@ FontCatalogue::FontCatalogue() : config_(FcInitLoadConfigAndFonts()) {
     if (!config_) throw std::runtime_error("fontconfig cannot load its configuration");
 }
 
-FontCatalogue::~FontCatalogue() { FcConfigDestroy(config_); }
+FontCatalogue::~FontCatalogue() {
+    FcConfigDestroy(config_);
+}
 
 std::optional<FaceChoice> FontCatalogue::Match(const EngravingFont& font) {
     PatternPtr pattern = Request(config_, font, nullptr);

@@ -26,7 +26,7 @@ class FallbackFaces;
 
 // The fonts installed on this machine, as fontconfig sees them.
 class FontCatalogue {
-public:
+  public:
     FontCatalogue();  // throws std::runtime_error when fontconfig cannot load its configuration
     ~FontCatalogue();
     FontCatalogue(const FontCatalogue&) = delete;
@@ -39,12 +39,12 @@ public:
     // the characters that the matched face lacks from.
     std::unique_ptr<FallbackFaces> Fallbacks(const EngravingFont& font);
 
-private:
+  private:
     FcConfig* config_ = nullptr;
 };
 
 class FallbackFaces {
-public:
+  public:
     FallbackFaces(FcConfig* config, FcPattern* pattern, FcFontSet* fonts)
         : config_(config), pattern_(pattern), fonts_(fonts) {}
     ~FallbackFaces();
@@ -54,7 +54,7 @@ public:
     // The first face in the order that has the character, if any has.
     std::optional<FaceChoice> For(char32_t character) const;
 
-private:
+  private:
     FcConfig* config_;
     FcPattern* pattern_;
     FcFontSet* fonts_;

@@ -5,8 +5,8 @@
 namespace scrivafresa {
 
 EngravingProgram RunGeneration(OutlineSource& source, std::string_view text,
-                               const EngravingFont& font, int scale,
-                               std::string_view travelText, std::string_view depthText) {
+                               const EngravingFont& font, int scale, std::string_view travelText,
+                               std::string_view depthText) {
     ProgramSettings settings;
     settings.scale = scale;
     settings.travelHeight = ReadWholeNumber(travelText);

@@ -11,7 +11,7 @@ namespace scrivafresa {
 // One press of Generate: the text's outline in the font, traced into a program at the scale,
 // with the travel height and depth read from their edits' texts the permissive way.
 EngravingProgram RunGeneration(OutlineSource& source, std::string_view text,
-                               const EngravingFont& font, int scale,
-                               std::string_view travelText, std::string_view depthText);
+                               const EngravingFont& font, int scale, std::string_view travelText,
+                               std::string_view depthText);
 
 }  // namespace scrivafresa

@@ -415,7 +415,8 @@ PlacedGlyphs OutlineSource::GetTextGlyphs(std::string_view text, const Engraving
         pen += state_->Shape(source, glyph, em)->advance;
     }
     auto bar = [&](int top, int thickness) {
-        placed.push_back({character, 0, 0, GlyphIdentity{}, BarContours(0, static_cast<double>(pen), top, thickness)});
+        placed.push_back({character, 0, 0, GlyphIdentity{},
+                          BarContours(0, static_cast<double>(pen), top, thickness)});
     };
     if (pen > 0 && font.Style.underline) bar(metrics.underlineTop, metrics.underlineThickness);
     if (pen > 0 && font.Style.strikeOut) bar(metrics.strikeOutTop, metrics.strikeOutThickness);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engraving_font.h"
-#include "generation/toolpath.h"
 #include "generation/curve_flattening.h"
+#include "generation/toolpath.h"
 #include "text_outline.h"
 
 namespace scrivafresa {
@@ -21,7 +21,7 @@ struct ResolvedFace {
     std::string family;   // e.g. "DejaVu Sans"
     std::string style;    // e.g. "Bold"
     std::string file;
-    std::string problem;   // why it is not usable, for a message
+    std::string problem;  // why it is not usable, for a message
     // False when the installed fonts had no face of the family asked for and another family
     // stood in (always true for a font file).
     bool familyAsked = true;

@@ -64,9 +64,9 @@ TEST(EngravingProgramTest, AnEmptyOutlineWritesNothing) {
 }
 
 TEST(EngravingProgramTest, ClosingPointsOnTheAxesAreWrittenAndPointsAtTheOriginToo) {
-    const TextOutline outline = {{0, 0, PT_MOVETO},   {20, 0, PT_LINETO}, {20, 10, kClose},
-                                 {5, 5, PT_MOVETO},   {9, 5, PT_LINETO},  {0, 9, kClose},
-                                 {12, 3, PT_MOVETO},  {14, 3, PT_LINETO}, {14, 0, kClose}};
+    const TextOutline outline = {{0, 0, PT_MOVETO},  {20, 0, PT_LINETO}, {20, 10, kClose},
+                                 {5, 5, PT_MOVETO},  {9, 5, PT_LINETO},  {0, 9, kClose},
+                                 {12, 3, PT_MOVETO}, {14, 3, PT_LINETO}, {14, 0, kClose}};
     EXPECT_THAT(LinesOf(Generate(outline)),
                 ElementsAre("G0 Z2", "G0 X0.00 Y10.00 ", "G1 Z-1", "G1 X20.00 Y10.00 ",
                             "G1 X20.00 Y0.00 ", "G1 X0.00 Y10.00 ",  //
@@ -78,9 +78,8 @@ TEST(EngravingProgramTest, ClosingPointsOnTheAxesAreWrittenAndPointsAtTheOriginT
 
 TEST(EngravingProgramTest, AFigureEndingOnItsStartIsNotClosedTwice) {
     const TextOutline outline = {{1, 1, PT_MOVETO}, {3, 1, PT_LINETO}, {1, 1, kClose}};
-    EXPECT_THAT(LinesOf(Generate(outline)),
-                ElementsAre("G0 Z2", "G0 X1.00 Y0.00 ", "G1 Z-1", "G1 X3.00 Y0.00 ",
-                            "G1 X1.00 Y0.00 "));
+    EXPECT_THAT(LinesOf(Generate(outline)), ElementsAre("G0 Z2", "G0 X1.00 Y0.00 ", "G1 Z-1",
+                                                        "G1 X3.00 Y0.00 ", "G1 X1.00 Y0.00 "));
 }
 
 TEST(EngravingProgramTest, AGlyphLeftOfTheCellGivesNegativeXAndANegativeLeftExtent) {
@@ -94,14 +93,15 @@ TEST(EngravingProgramTest, AGlyphLeftOfTheCellGivesNegativeXAndANegativeLeftExte
     EXPECT_EQ(program.extents, "-x=0 -y=-1 x=2 y=7");
     EXPECT_EQ(Generate(outline, 200).extents, "-x=-2 -y=-4 x=8 y=30");
     // The preview truncates toward zero, like the program's integer part.
-    EXPECT_EQ(program.strokes.front(), (PreviewStroke{0, 1, kColorBlue, StrokeKind::Travel, 1, -50, 600}));
+    EXPECT_EQ(program.strokes.front(),
+              (PreviewStroke{0, 1, kColorBlue, StrokeKind::Travel, 1, -50, 600}));
 }
 
 TEST(EngravingProgramTest, ScaleEndsAndHeightsAsTyped) {
     const TextOutline outline = {{5, 4999, PT_MOVETO}, {4999, 1, kClose}};
-    EXPECT_THAT(LinesOf(Generate(outline, 1, 0, 0)),
-                ElementsAre("G0 Z0", "G0 X0.05 Y0.00 ", "G1 Z0", "G1 X49.99 Y49.98 ",
-                            "G1 X0.05 Y0.00 "));
+    EXPECT_THAT(
+        LinesOf(Generate(outline, 1, 0, 0)),
+        ElementsAre("G0 Z0", "G0 X0.05 Y0.00 ", "G1 Z0", "G1 X49.99 Y49.98 ", "G1 X0.05 Y0.00 "));
     EXPECT_THAT(LinesOf(Generate(outline, 500, 2147483647, -2147483647 - 1)),
                 ElementsAre("G0 Z2147483647", "G0 X25.00 Y0.00 ", "G1 Z-2147483648",
                             "G1 X24995.00 Y24990.00 ", "G1 X25.00 Y0.00 "));
@@ -117,8 +117,9 @@ TEST(EngravingProgramTest, EveryFigureStartsWithALiftAndTheRunIsRepeatable) {
     std::vector<PreviewStroke> travels;
     for (const PreviewStroke& s : first.strokes)
         if (s.kind == StrokeKind::Travel) travels.push_back(s);
-    EXPECT_THAT(travels, ElementsAre(PreviewStroke{1, 1, kColorBlue, StrokeKind::Travel, 1, 100, 500},
-                                     PreviewStroke{5, 5, kColorBlue, StrokeKind::Travel, 7, 500, 100}));
+    EXPECT_THAT(travels,
+                ElementsAre(PreviewStroke{1, 1, kColorBlue, StrokeKind::Travel, 1, 100, 500},
+                            PreviewStroke{5, 5, kColorBlue, StrokeKind::Travel, 7, 500, 100}));
     EXPECT_EQ(first.Lines()[7], "G0 X5.00 Y1.00 ");
 }
 
@@ -140,8 +141,8 @@ TEST(ControllerProgramTest, AddsHeaderFeedsAndEndAroundTheSameMoves) {
     words = ControllerWords{};
     words.feed = 250000;
     words.units = ProgramUnits::Inches;
-    const TextOutline twoFigures = {{1, 1, PT_MOVETO}, {2, 1, kClose},
-                                    {5, 5, PT_MOVETO}, {6, 5, kClose}};
+    const TextOutline twoFigures = {
+        {1, 1, PT_MOVETO}, {2, 1, kClose}, {5, 5, PT_MOVETO}, {6, 5, kClose}};
     EXPECT_THAT(LinesOf(GenerateProgram(twoFigures, ProgramSettings{}, words)),
                 ElementsAre("G90", "G94", "G20", "G0 Z2", "G0 X1.00 Y4.00 ", "G1 Z-1 F250",
                             "G1 X2.00 Y4.00 ", "G1 X1.00 Y4.00 ", "G0 Z2", "G0 X5.00 Y0.00 ",

@@ -27,13 +27,14 @@ TEST_P(NumberFormTest, WritesTwoDecimalsWithTheSignBeforeTheMagnitude) {
     EXPECT_EQ(Hundredths(GetParam().hundredths), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NumberFormTest,
-    ::testing::Values(FormCase{0, "0.00"}, FormCase{5, "0.05"}, FormCase{100, "1.00"},
-                      FormCase{1234, "12.34"}, FormCase{-5, "-0.05"}, FormCase{-50, "-0.50"},
-                      FormCase{-150, "-1.50"}, FormCase{2499500, "24995.00"},
-                      FormCase{2147483647, "21474836.47"}, FormCase{-2147483648LL, "-21474836.48"},
-                      FormCase{INT64_MIN, "-92233720368547758.08"}));
+INSTANTIATE_TEST_SUITE_P(Cases, NumberFormTest,
+                         ::testing::Values(FormCase{0, "0.00"}, FormCase{5, "0.05"},
+                                           FormCase{100, "1.00"}, FormCase{1234, "12.34"},
+                                           FormCase{-5, "-0.05"}, FormCase{-50, "-0.50"},
+                                           FormCase{-150, "-1.50"}, FormCase{2499500, "24995.00"},
+                                           FormCase{2147483647, "21474836.47"},
+                                           FormCase{-2147483648LL, "-21474836.48"},
+                                           FormCase{INT64_MIN, "-92233720368547758.08"}));
 
 std::string Fixed(std::int64_t value, int decimals) {
     char buffer[32];
@@ -86,7 +87,8 @@ TEST(ProgramTextTest, WritesTheFourLineFormsEachEndingInCrLf) {
 
 TEST(ProgramTextTest, SplitsIntoLinesWithoutTheirBreaks) {
     EXPECT_TRUE(ProgramLines("").empty());
-    EXPECT_EQ(ProgramLines("G0 Z2\r\nG1 Z-1\r\n"), (std::vector<std::string_view>{"G0 Z2", "G1 Z-1"}));
+    EXPECT_EQ(ProgramLines("G0 Z2\r\nG1 Z-1\r\n"),
+              (std::vector<std::string_view>{"G0 Z2", "G1 Z-1"}));
     EXPECT_EQ(ProgramLines("a\r\nb"), (std::vector<std::string_view>{"a", "b"}));
 }
 

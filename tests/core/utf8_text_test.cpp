@@ -31,7 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ));
 
 TEST(DecodeCharacterTest, AMalformedByteIsSkippedAloneSoTheRestStillDecodes) {
-    const std::string text = "A\xE9\x9B" "B";
+    const std::string text =
+        "A\xE9\x9B"
+        "B";
     std::size_t i = 0;
     EXPECT_EQ(DecodeCharacter(text, i), U'A');
     EXPECT_EQ(DecodeCharacter(text, i), std::nullopt);
