@@ -130,6 +130,9 @@ class Interpreter : public CommandLineTest {
         WriteFile(folder_ / "program.ngc", program);
         ProcessOptions options;
         options.folder = folder_;
+        // The interpreter keeps a tool table mapped at $HOME/.tool.mmap and truncates it as it
+        // starts: interpreters sharing one home end each other with SIGBUS.
+        options.environment["HOME"] = folder_.string();
         ProcessResult r = RunProcess(rs274_, {"-g", "program.ngc", "canonical.txt"}, options);
         r.out = ReadFile(folder_ / "canonical.txt");
         return r;
