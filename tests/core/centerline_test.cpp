@@ -11,15 +11,6 @@
 namespace scrivafresa::testing {
 namespace {
 
-const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const std::string kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
-const std::string kUMing = "/usr/share/fonts/truetype/arphic/uming.ttc";
-const std::string kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
-const std::string kLiberationSans =
-    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-
-constexpr int kEm = 100;
-
 struct StrokeCase {
     const char* name;
     const std::string* file;

@@ -11,6 +11,15 @@
 
 namespace scrivafresa::testing {
 
+// The shape tests' faces, from the packages the test set-up installs, and their em size.
+inline const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline const std::string kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+inline const std::string kUMing = "/usr/share/fonts/truetype/arphic/uming.ttc";
+inline const std::string kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+inline const std::string kLiberationSans =
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+inline constexpr int kEm = 100;
+
 // The sub-pixel contours of one character of a font file; empty when it cannot be traced.
 GlyphContours TraceGlyph(const std::string& file, int face, char32_t character, int emPixels,
                          const Synthesis& synthesis = {}, double tolerance = 0.1);

@@ -13,14 +13,6 @@
 namespace scrivafresa::testing {
 namespace {
 
-const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const std::string kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
-const std::string kUMing = "/usr/share/fonts/truetype/arphic/uming.ttc";
-const std::string kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
-const std::string kLiberationSans =
-    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-
-constexpr int kEm = 100;
 constexpr double kGrid = 0.1;
 
 Synthesis Bold() {
