@@ -9,8 +9,12 @@
 #include "generation_run.h"
 #include "outline_source.h"
 #include "program_text.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
+
+using scrivafresa::test_support::kDejaVuSans;
+using scrivafresa::test_support::kUMing;
 
 using namespace scrivafresa;
 
@@ -66,7 +70,7 @@ void BM_Cjk85UMing200(benchmark::State& state) {
 BENCHMARK(BM_Cjk85UMing200)->Unit(benchmark::kMillisecond);
 
 // The first run in a fresh source: the face opened and every glyph flattened.
-void RunFirstTime(benchmark::State& state, const std::string& text, const char* fontFile) {
+void RunFirstTime(benchmark::State& state, const std::string& text, const std::string& fontFile) {
     for (auto _ : state) {
         OutlineSource source(fontFile);
         benchmark::DoNotOptimize(
@@ -75,12 +79,12 @@ void RunFirstTime(benchmark::State& state, const std::string& text, const char* 
 }
 
 void BM_Latin255FirstRun(benchmark::State& state) {
-    RunFirstTime(state, LatinText(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    RunFirstTime(state, LatinText(), kDejaVuSans);
 }
 BENCHMARK(BM_Latin255FirstRun)->Unit(benchmark::kMillisecond);
 
 void BM_Cjk85FirstRun(benchmark::State& state) {
-    RunFirstTime(state, CjkText(), "/usr/share/fonts/truetype/arphic/uming.ttc");
+    RunFirstTime(state, CjkText(), kUMing);
 }
 BENCHMARK(BM_Cjk85FirstRun)->Unit(benchmark::kMillisecond);
 
@@ -90,16 +94,14 @@ const std::string kDistinctCjk =
     "去之过家学对可她里后小么心多天而能好都然没日于起还发成事只作当想看山水火木金土春夏";
 const std::string kTenCjk = kDistinctCjk.substr(0, 10 * 3);
 
-const char* kDejaVuSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* kUmingFile = "/usr/share/fonts/truetype/arphic/uming.ttc";
-
 const StrategySettings kVCarve{Strategy::VCarve, 90, std::nullopt};
 const StrategySettings kCenterline{Strategy::Centerline, 90, std::nullopt};
 
 // A strategy's whole run as the command line makes it: a fresh source and a fresh path cache
 // each time, so every glyph is traced and its paths computed.
-void RunStrategyFirstTime(benchmark::State& state, const std::string& text, const char* fontFile,
-                          int height, const StrategySettings& strategy) {
+void RunStrategyFirstTime(benchmark::State& state, const std::string& text,
+                          const std::string& fontFile, int height,
+                          const StrategySettings& strategy) {
     std::size_t lines = 0;
     for (auto _ : state) {
         OutlineSource source(fontFile);
@@ -113,7 +115,7 @@ void RunStrategyFirstTime(benchmark::State& state, const std::string& text, cons
 }
 
 // The window's case: the same source and cache kept from run to run.
-void RunStrategyWarm(benchmark::State& state, const std::string& text, const char* fontFile,
+void RunStrategyWarm(benchmark::State& state, const std::string& text, const std::string& fontFile,
                      int height, const StrategySettings& strategy) {
     OutlineSource source(fontFile);
     TextPaths paths;
@@ -123,33 +125,31 @@ void RunStrategyWarm(benchmark::State& state, const std::string& text, const cha
             EngraveText(source, paths, text, font, {}, strategy).program.text.data());
 }
 
-BENCHMARK_CAPTURE(RunStrategyFirstTime, vcarve_hello_world_dejavu_48, "Hello, World!",
-                  kDejaVuSansFile, -48, kVCarve)
+BENCHMARK_CAPTURE(RunStrategyFirstTime, vcarve_hello_world_dejavu_48, "Hello, World!", kDejaVuSans,
+                  -48, kVCarve)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunStrategyFirstTime, vcarve_10_distinct_cjk_200, kTenCjk, kUmingFile, -200,
-                  kVCarve)
+BENCHMARK_CAPTURE(RunStrategyFirstTime, vcarve_10_distinct_cjk_200, kTenCjk, kUMing, -200, kVCarve)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunStrategyFirstTime, vcarve_85_distinct_cjk_200, kDistinctCjk, kUmingFile, -200,
+BENCHMARK_CAPTURE(RunStrategyFirstTime, vcarve_85_distinct_cjk_200, kDistinctCjk, kUMing, -200,
                   kVCarve)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunStrategyFirstTime, centerline_hello_world_dejavu_48, "Hello, World!",
-                  kDejaVuSansFile, -48, kCenterline)
+                  kDejaVuSans, -48, kCenterline)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunStrategyFirstTime, centerline_10_distinct_cjk_200, kTenCjk, kUmingFile, -200,
+BENCHMARK_CAPTURE(RunStrategyFirstTime, centerline_10_distinct_cjk_200, kTenCjk, kUMing, -200,
                   kCenterline)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunStrategyFirstTime, centerline_85_distinct_cjk_200, kDistinctCjk, kUmingFile,
-                  -200, kCenterline)
+BENCHMARK_CAPTURE(RunStrategyFirstTime, centerline_85_distinct_cjk_200, kDistinctCjk, kUMing, -200,
+                  kCenterline)
     ->Unit(benchmark::kMillisecond);
 // Repeated text: the 85 characters of the four-character unit, each glyph computed once.
-BENCHMARK_CAPTURE(RunStrategyFirstTime, vcarve_85_repeated_cjk_200, CjkText(), kUmingFile, -200,
+BENCHMARK_CAPTURE(RunStrategyFirstTime, vcarve_85_repeated_cjk_200, CjkText(), kUMing, -200,
                   kVCarve)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunStrategyWarm, vcarve_hello_world_dejavu_48, "Hello, World!", kDejaVuSansFile,
-                  -48, kVCarve)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(RunStrategyWarm, vcarve_85_distinct_cjk_200, kDistinctCjk, kUmingFile, -200,
+BENCHMARK_CAPTURE(RunStrategyWarm, vcarve_hello_world_dejavu_48, "Hello, World!", kDejaVuSans, -48,
                   kVCarve)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RunStrategyWarm, vcarve_85_distinct_cjk_200, kDistinctCjk, kUMing, -200, kVCarve)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ProgramFormatting(benchmark::State& state) {

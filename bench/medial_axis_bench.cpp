@@ -8,15 +8,16 @@
 #include "generation/font_faces.h"
 #include "generation/medial_axis.h"
 #include "generation/outline_source.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
 
+using scrivafresa::test_support::kDejaVuSans;
+using scrivafresa::test_support::kUMing;
+
 using namespace scrivafresa;
 
-const char* const kUMing = "/usr/share/fonts/truetype/arphic/uming.ttc";
-const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::vector<GlyphContours> Trace(const char* file, const std::u32string& text, int em,
+std::vector<GlyphContours> Trace(const std::string& file, const std::u32string& text, int em,
                                  double tolerance) {
     static FreeTypeLibrary library;
     std::string problem;
@@ -36,7 +37,7 @@ std::vector<GlyphContours> Trace(const char* file, const std::u32string& text, i
 // Ten distinct CJK characters at em 200; state.range(0) is the flattening tolerance in
 // hundredths of a pixel. Time per iteration is for all ten glyphs.
 template <typename Strategy>
-void RunGlyphs(benchmark::State& state, const char* file, const std::u32string& text, int em,
+void RunGlyphs(benchmark::State& state, const std::string& file, const std::u32string& text, int em,
                Strategy&& strategy) {
     const auto glyphs = Trace(file, text, em, state.range(0) / 100.0);
     std::size_t segments = 0, paths = 0;

@@ -8,8 +8,11 @@
 #include "generation/job_figures.h"
 #include "generation/toolpath_order.h"
 #include "outline_source.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
+
+using scrivafresa::test_support::kUMing;
 
 using namespace scrivafresa;
 
@@ -27,7 +30,7 @@ double RapidDistance(const TextOutline& outline) {
 }
 
 void BM_Cjk85UMing200ShortOrder(benchmark::State& state) {
-    OutlineSource source("/usr/share/fonts/truetype/arphic/uming.ttc");
+    OutlineSource source(kUMing);
     EngravingFont font;
     font.Name = "AR PL UMing CN";
     font.Height = -200;

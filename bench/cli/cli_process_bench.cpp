@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_fonts.h"
+
 namespace {
 
-const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const std::string kUming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+using scrivafresa::test_support::kDejaVuSans;
+using scrivafresa::test_support::kUMing;
 
 std::string Repeated(const std::string& unit, std::size_t characters, std::size_t unitCharacters) {
     std::string text;
@@ -82,7 +84,7 @@ BENCHMARK_CAPTURE(EngraveInAProcess, latin_255_font_file,
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngraveInAProcess, chinese_85_font_file,
-                  {"--font-file", kUming, "--height", "-200", kChinese})
+                  {"--font-file", kUMing, "--height", "-200", kChinese})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Matching by name loads fontconfig's configuration and caches first.
@@ -125,15 +127,15 @@ BENCHMARK_CAPTURE(EngraveInAProcess, vcarve_hello_world_font_name,
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngraveInAProcess, vcarve_10_distinct_cjk,
-                  {"--strategy", "vcarve", "--font-file", kUming, "--height", "-200", kTenCjk})
+                  {"--strategy", "vcarve", "--font-file", kUMing, "--height", "-200", kTenCjk})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngraveInAProcess, vcarve_85_distinct_cjk,
-                  {"--strategy", "vcarve", "--font-file", kUming, "--height", "-200", kDistinctCjk})
+                  {"--strategy", "vcarve", "--font-file", kUMing, "--height", "-200", kDistinctCjk})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngraveInAProcess, vcarve_85_repeated_cjk,
-                  {"--strategy", "vcarve", "--font-file", kUming, "--height", "-200", kChinese})
+                  {"--strategy", "vcarve", "--font-file", kUMing, "--height", "-200", kChinese})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngraveInAProcess, centerline_hello_world_font_file,
@@ -142,11 +144,11 @@ BENCHMARK_CAPTURE(EngraveInAProcess, centerline_hello_world_font_file,
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngraveInAProcess, centerline_10_distinct_cjk,
-                  {"--strategy", "centerline", "--font-file", kUming, "--height", "-200", kTenCjk})
+                  {"--strategy", "centerline", "--font-file", kUMing, "--height", "-200", kTenCjk})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngraveInAProcess, centerline_85_distinct_cjk,
-                  {"--strategy", "centerline", "--font-file", kUming, "--height", "-200",
+                  {"--strategy", "centerline", "--font-file", kUMing, "--height", "-200",
                    kDistinctCjk})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

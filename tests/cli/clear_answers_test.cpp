@@ -10,7 +10,10 @@
 #include "cli_process.h"
 #include "tests/support/crafted_font.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 std::vector<std::string> LinesOf(const std::string& text) {
@@ -186,4 +189,4 @@ TEST_F(CommandLineTest, StandardErrorKeepsOneOrderWithTheExtentsLast) {
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

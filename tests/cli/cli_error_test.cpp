@@ -8,7 +8,10 @@
 
 #include "cli_process.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 struct RefusalCase {
@@ -304,4 +307,4 @@ TEST_F(CommandLineTest, ReportsAStandardOutputThatCannotBeWritten) {
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

@@ -15,7 +15,10 @@
 
 #include "cli_process.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -197,4 +200,4 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGINT, SIGTE
                          });
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

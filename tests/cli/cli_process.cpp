@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace scrivafresa::testing {
+namespace scrivafresa::test_support {
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const ProcessOptions& options) {
@@ -118,4 +118,4 @@ StartedProcess CommandLineTest::Start(const std::vector<std::string>& arguments,
     return StartProcess(SCRIVAFRESA_CLI, arguments, options);
 }
 
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa::test_support

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace scrivafresa::testing {
+#include "tests/support/test_fonts.h"
+
+namespace scrivafresa::test_support {
 
 struct ProcessResult {
     int status = -1;  // exit status, or -1 when the process did not exit normally
@@ -56,6 +58,4 @@ class CommandLineTest : public ::testing::Test {
     std::filesystem::path folder_;
 };
 
-inline const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa::test_support

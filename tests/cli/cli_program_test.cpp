@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "tests/support/test_fonts.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 const std::filesystem::path kGolden = SCRIVAFRESA_GOLDEN_DIR;
@@ -158,8 +162,7 @@ TEST_F(CommandLineTest, ListsTheStrokeFacesOneALine) {
 }
 
 TEST_F(CommandLineTest, EngravesAStrokeFaceByNameAsFromItsFile) {
-    const ProcessResult byFile =
-        Run({"--font-file", "/usr/share/hershey-fonts/rowmans.jhf", "--italic", "Hi"});
+    const ProcessResult byFile = Run({"--font-file", kRomanSimplex, "--italic", "Hi"});
     const ProcessResult byName = Run({"--font", "Hershey Roman Simplex", "--italic", "Hi"});
     ASSERT_EQ(byName.status, 0) << byName.err;
     EXPECT_TRUE(byName.out == byFile.out);
@@ -200,4 +203,4 @@ TEST_F(CommandLineTest, ShowsUsageAndVersion) {
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

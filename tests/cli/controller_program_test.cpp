@@ -15,7 +15,10 @@
 
 #include "cli_process.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 // A straight move at feed, in program units.
@@ -509,4 +512,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

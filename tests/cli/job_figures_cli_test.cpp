@@ -10,7 +10,10 @@
 
 #include "cli_process.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 const std::vector<std::string> kEngraving = {"--font-file", kDejaVuSans, "--underline", "Hé8"};
@@ -177,4 +180,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

@@ -12,7 +12,10 @@
 
 #include "cli_process.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 struct Point {
@@ -165,4 +168,4 @@ TEST_F(CommandLineTest, TheOutlineStrategyIsTheDefaultProgram) {
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

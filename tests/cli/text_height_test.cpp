@@ -11,7 +11,10 @@
 #include "cli_process.h"
 #include "tests/support/crafted_font.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 // A written point of a program: every X and Y of its moves, as far as they are stated.
@@ -165,4 +168,4 @@ TEST_F(CommandLineTest, HeightsTakeTheDecimalsOfTheUnits) {
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

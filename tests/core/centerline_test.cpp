@@ -8,7 +8,10 @@
 #include "generation/medial_axis.h"
 #include "glyph_raster.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 struct StrokeCase {
@@ -80,4 +83,4 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, CenterlineShape, ::testing::ValuesIn(kStrokes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

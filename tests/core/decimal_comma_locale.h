@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace scrivafresa::testing {
+namespace scrivafresa::test_support {
 
 // Switches the C library to a locale that writes "1,5" for as long as it lives. The locale
 // is compiled into a private folder when the machine has none installed.
@@ -34,4 +34,4 @@ class DecimalCommaLocale {
     bool active() const { return std::string(std::localeconv()->decimal_point) == ","; }
 };
 
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa::test_support

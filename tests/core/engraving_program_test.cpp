@@ -162,7 +162,7 @@ TEST(ControllerProgramTest, CutsNothingForAnOutlineWithNothingWritten) {
 
 TEST(EngravingProgramTest, ALocaleWithADecimalCommaChangesNoByte) {
     const std::string expected = Generate(kSquare).text;
-    testing::DecimalCommaLocale locale;
+    test_support::DecimalCommaLocale locale;
     ASSERT_TRUE(locale.active()) << "no locale with a decimal comma could be made";
     const EngravingProgram program = Generate(kSquare, 33);
     EXPECT_EQ(Generate(kSquare).text, expected);

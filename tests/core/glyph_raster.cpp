@@ -7,7 +7,7 @@
 
 #include "generation/outline_source.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa::test_support {
 
 GlyphContours TraceGlyph(const std::string& file, int face, char32_t character, int emPixels,
                          const Synthesis& synthesis, double tolerance) {
@@ -198,4 +198,4 @@ bool InsideContours(const GlyphContours& contours, PlanePoint p) {
     return winding != 0;
 }
 
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa::test_support

@@ -8,16 +8,11 @@
 
 #include "generation/font_faces.h"
 #include "generation/medial_axis.h"
+#include "tests/support/test_fonts.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa::test_support {
 
-// The shape tests' faces, from the packages the test set-up installs, and their em size.
-inline const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline const std::string kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
-inline const std::string kUMing = "/usr/share/fonts/truetype/arphic/uming.ttc";
-inline const std::string kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
-inline const std::string kLiberationSans =
-    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+// The shape tests' em size.
 inline constexpr int kEm = 100;
 
 // The sub-pixel contours of one character of a font file; empty when it cannot be traced.
@@ -87,4 +82,4 @@ ShapeMatch Compare(const Raster& region, const Raster& cut);
 double DistanceToOutline(const GlyphContours& contours, PlanePoint p);
 bool InsideContours(const GlyphContours& contours, PlanePoint p);
 
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa::test_support

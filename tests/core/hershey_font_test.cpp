@@ -7,10 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/test_fonts.h"
+
 namespace scrivafresa {
 namespace {
 
-const std::string kStrokeFonts = "/usr/share/hershey-fonts/";
+using test_support::kStrokeFonts;
 
 std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -11,8 +11,12 @@
 
 #include "generation/medial_axis.h"
 #include "glyph_raster.h"
+#include "tests/support/test_fonts.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 GlyphContours Rectangle(double x, double y, double width, double height) {
@@ -131,8 +135,7 @@ TEST(VCarveBits, ExtremeAnglesAndCapsStaySound) {
 // The cut of an "i" without its dot must fail the comparison: the worst distance catches what
 // an area fraction alone would let pass.
 TEST(ShapeComparison, CatchesAMissingDot) {
-    const GlyphContours contours =
-        TraceGlyph("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, U'i', 100);
+    const GlyphContours contours = TraceGlyph(kDejaVuSans, 0, U'i', 100);
     ASSERT_EQ(contours.size(), 2u);
     const ToolPaths paths = VCarvePaths(contours, {});
     Raster region(BoundsOf(contours, 3), 0.1);
@@ -158,4 +161,4 @@ TEST(ShapeComparison, CatchesAMissingDot) {
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

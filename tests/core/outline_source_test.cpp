@@ -8,11 +8,14 @@
 #include <string>
 
 #include "generation_run.h"
+#include "tests/support/test_fonts.h"
 
 namespace scrivafresa {
 namespace {
 
-const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using test_support::kDejaVuSans;
+using test_support::kUMing;
+using test_support::kZenHei;
 
 EngravingFont Font(std::string name, int height = -48) {
     EngravingFont font;
@@ -267,11 +270,9 @@ TEST_P(CjkFallbackTest, ACjkCharacterComesFromTheConfiguredCjkFace) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProjectFonts, CjkFallbackTest,
-    ::testing::Values(BorrowedCase{"missing_family", "Verdana", "WenQuanYi Zen Hei",
-                                   "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    ::testing::Values(BorrowedCase{"missing_family", "Verdana", "WenQuanYi Zen Hei", kZenHei,
                                    "AR PL UMing CN"},
-                      BorrowedCase{"serif_family", "DejaVu Serif", "AR PL UMing CN",
-                                   "/usr/share/fonts/truetype/arphic/uming.ttc",
+                      BorrowedCase{"serif_family", "DejaVu Serif", "AR PL UMing CN", kUMing,
                                    "WenQuanYi Zen Hei"}),
     [](const auto& info) { return info.param.name; });
 

@@ -13,15 +13,17 @@
 #include "engraving_program.h"
 #include "outline_source.h"
 #include "tests/support/crafted_font.h"
+#include "tests/support/test_fonts.h"
 
 namespace scrivafresa {
 namespace {
 
+using test_support::kDejaVuSans;
+using test_support::kUMing;
+
 using ::testing::ElementsAreArray;
 
 constexpr std::uint8_t kClose = PT_LINETO | PT_CLOSEFIGURE;
-const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const std::string kUming = "/usr/share/fonts/truetype/arphic/uming.ttc";
 
 std::vector<std::string> LinesOf(const EngravingProgram& program) {
     std::vector<std::string> lines;
@@ -162,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"words_at_the_defaults", kDejaVuSans, Repeated("Scrivafresa ", 21),
                                -48},
                       TextCase{"o_holes_cut_off", kDejaVuSans, std::string(7, 'O'), -970},
-                      TextCase{"a_in_a_cjk_face", kUming, std::string(255, 'A'), -48}),
+                      TextCase{"a_in_a_cjk_face", kUMing, std::string(255, 'A'), -48}),
     [](const auto& info) { return info.param.name; });
 
 std::size_t LeftOut(OutlineSource& source, const std::string& text, int height,
@@ -194,8 +196,8 @@ class CraftedFontTest : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
-    std::string Write(const testing::CraftedFont& font) {
-        return testing::WriteFont(font, folder_ / (font.family + ".ttf")).string();
+    std::string Write(const test_support::CraftedFont& font) {
+        return test_support::WriteFont(font, folder_ / (font.family + ".ttf")).string();
     }
 
     std::filesystem::path folder_;
@@ -203,7 +205,7 @@ class CraftedFontTest : public ::testing::Test {
 
 // 255 letters of 14 million pixels each pass 32 bits: the pen must not wrap to negative x.
 TEST_F(CraftedFontTest, HugeAdvancesNeverWrapTheLayout) {
-    OutlineSource source{Write(testing::HugeAdvanceFont())};
+    OutlineSource source{Write(test_support::HugeAdvanceFont())};
     EngravingFont font;
     font.Height = -20000;
     const std::string text(255, 'A');
@@ -225,7 +227,7 @@ TEST_F(CraftedFontTest, HugeAdvancesNeverWrapTheLayout) {
 }
 
 TEST_F(CraftedFontTest, AGlyphOfTooManyPointsIsRefusedNotTraced) {
-    OutlineSource source{Write(testing::ManyConicsFont())};
+    OutlineSource source{Write(test_support::ManyConicsFont())};
     const TracedText traced = source.TraceText("BAB", EngravingFont{});
     EXPECT_EQ(traced.tooComplexBeyond, kMaxGlyphPoints);
     EXPECT_TRUE(traced.outline.empty());
@@ -235,7 +237,7 @@ TEST_F(CraftedFontTest, AGlyphOfTooManyPointsIsRefusedNotTraced) {
 
 TEST_F(CraftedFontTest, ATextOfTooManyPointsIsRefusedNotTraced) {
     // Each letter stays under the glyph limit; 255 of them would take 200 million points.
-    OutlineSource source{Write(testing::ManyConicsFont(1500))};
+    OutlineSource source{Write(test_support::ManyConicsFont(1500))};
     const TracedText one = source.TraceText("A", EngravingFont{});
     ASSERT_EQ(one.tooComplexBeyond, 0u);
     ASSERT_GT(one.outline.size(), kMaxTextPoints / 255);
@@ -246,7 +248,7 @@ TEST_F(CraftedFontTest, ATextOfTooManyPointsIsRefusedNotTraced) {
 
 // The largest real text: 255 distinct CJK characters at the largest em.
 TEST(OutlineLimits, RealFontsStayFarInside) {
-    OutlineSource source{kUming};
+    OutlineSource source{kUMing};
     std::string text;
     for (char32_t c = 0x9F00; c < 0x9F00 + 255; ++c) {
         text += static_cast<char>(0xE0 | (c >> 12));

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,4 +95,4 @@ TEST_F(ReplacedFileAsAUser, AGroupThatCannotBeKeptGainsNothingBeyondOthers) {
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

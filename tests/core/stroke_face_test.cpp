@@ -13,13 +13,15 @@
 #include "engraving_program.h"
 #include "generation/hershey_face.h"
 #include "outline_source.h"
+#include "tests/support/test_fonts.h"
 
 namespace scrivafresa {
 namespace {
 
-using ::testing::HasSubstr;
+using test_support::kDejaVuSans;
+using test_support::kRomanSimplex;
 
-const std::string kRomanSimplexFile = "/usr/share/hershey-fonts/rowmans.jhf";
+using ::testing::HasSubstr;
 
 EngravingFont Font(std::string name, int height = -32) {
     EngravingFont font;
@@ -277,7 +279,7 @@ TEST_F(StrokeFaceTest, CharactersTheFaceLacksComeFromOutlineFaces) {
 }
 
 TEST(StrokeFontFileTest, DrawsACharacterItLacksAsABoxWithoutFontconfig) {
-    OutlineSource source{kRomanSimplexFile};
+    OutlineSource source{kRomanSimplex};
     const ResolvedFace resolved = source.Resolve(Font("any"));
     ASSERT_TRUE(resolved.usable) << resolved.problem;
     const std::vector<TextOutline> figures = FiguresOf(source.GetTextOutline("é", Font("any")));
@@ -332,7 +334,7 @@ TEST_F(StrokeFontFileProblem, AFifoOrAnOversizedFileIsRefusedWithoutReadingIt) {
 }
 
 TEST(StrokeTextTest, AnOutlineFaceHasNoStrokes) {
-    OutlineSource source{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    OutlineSource source{kDejaVuSans};
     const TextStrokes strokes = source.GetTextStrokes("H", Font("any"));
     EXPECT_TRUE(strokes.paths.empty());
     EXPECT_TRUE(strokes.drawnByStrokes.empty());

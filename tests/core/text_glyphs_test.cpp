@@ -4,11 +4,12 @@
 #include <string>
 
 #include "generation/outline_source.h"
+#include "tests/support/test_fonts.h"
 
 namespace scrivafresa {
 namespace {
 
-const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using test_support::kDejaVuSans;
 
 EngravingFont Font(bool bold, bool italic, bool underline, bool strikeOut) {
     EngravingFont font;

@@ -8,11 +8,12 @@
 
 #include "generation/medial_axis.h"
 #include "generation/toolpath_program.h"
+#include "tests/support/test_fonts.h"
 
 namespace scrivafresa {
 namespace {
 
-const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using test_support::kDejaVuSans;
 
 EngravingFont Font(int height) {
     EngravingFont font;

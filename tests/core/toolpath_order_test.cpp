@@ -15,6 +15,7 @@
 #include "engraving_program.h"
 #include "generation/job_figures.h"
 #include "outline_source.h"
+#include "tests/support/test_fonts.h"
 
 namespace scrivafresa {
 
@@ -23,6 +24,8 @@ void PrintTo(const OutlinePoint& p, std::ostream* os) {
 }
 
 namespace {
+
+using test_support::kUMing;
 
 constexpr std::uint8_t kClose = PT_LINETO | PT_CLOSEFIGURE;
 
@@ -63,7 +66,7 @@ double RapidDistance(const TextOutline& outline) {
 }
 
 TEST(ShortFigureOrderTest, CutsTheSameSegmentsWithFarShorterRapidsOnCjkText) {
-    OutlineSource source("/usr/share/fonts/truetype/arphic/uming.ttc");
+    OutlineSource source(kUMing);
     EngravingFont font;
     font.Name = "AR PL UMing CN";
     font.Height = -200;

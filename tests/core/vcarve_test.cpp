@@ -10,7 +10,10 @@
 #include "generation/medial_axis.h"
 #include "glyph_raster.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 constexpr double kGrid = 0.1;
@@ -159,4 +162,4 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, VCarveChains,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

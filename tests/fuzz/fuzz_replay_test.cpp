@@ -11,7 +11,7 @@
 
 #include "fuzz/fuzz_inputs.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,4 +82,4 @@ INSTANTIATE_TEST_SUITE_P(
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FontFileInput);
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

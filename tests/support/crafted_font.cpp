@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-namespace scrivafresa::testing {
+namespace scrivafresa::test_support {
 namespace {
 
 // Big-endian writers, as every sfnt table stores its numbers.
@@ -276,4 +276,4 @@ CraftedFont ManyConicsFont(int conics) {
     return font;
 }
 
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa::test_support

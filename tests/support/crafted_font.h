@@ -8,7 +8,7 @@
 // Minimal TrueType fonts made at test time, for the shapes and metrics no installed font has:
 // huge advances, glyphs of thousands of curves at extreme control points. The bytes are
 // written into a file when a test runs, so no font file is kept in the tree.
-namespace scrivafresa::testing {
+namespace scrivafresa::test_support {
 
 // A point of a glyph contour in font units, y upward; off-curve points are quadratic controls.
 struct ContourPoint {
@@ -52,4 +52,4 @@ CraftedFont HugeAdvanceFont();
 // the far ends of the coordinate range: flattened, each letter takes millions of points.
 CraftedFont ManyConicsFont(int conics = 10000);
 
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa::test_support

@@ -9,10 +9,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
-    namespace testing = scrivafresa::testing;
+    namespace fonts = scrivafresa::test_support;
     const std::filesystem::path folder = argv[1];
-    testing::WriteFont(testing::HugeAdvanceFont(), folder / "crafted_huge_advances");
+    fonts::WriteFont(fonts::HugeAdvanceFont(), folder / "crafted_huge_advances");
     // Enough curves to reach the extreme control points, few enough for quick runs.
-    testing::WriteFont(testing::ManyConicsFont(64), folder / "crafted_many_conics");
+    fonts::WriteFont(fonts::ManyConicsFont(64), folder / "crafted_many_conics");
     return 0;
 }

@@ -23,7 +23,10 @@
 #include "splash.h"
 #include "window/bench_window.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 class BenchTest : public ::testing::Test {
@@ -543,4 +546,4 @@ TEST_F(BenchTest, StatusBarNamesTheFaceThatEngravesWhenItIsNotTheOneChosen) {
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

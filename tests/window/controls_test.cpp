@@ -10,7 +10,10 @@
 
 #include "desktop_stand_in.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 QString TextOf(const QWidget* widget) {
@@ -231,4 +234,4 @@ TEST_F(ShownWindowTest, EnterOrSpaceOnAButtonPressesItOnceAndEnterInAnEditPresse
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

@@ -13,7 +13,7 @@
 #include "main_window.h"
 #include "window_services.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa::test_support {
 
 // Plays the person at the desktop: answers the dialogs as told and records what the window
 // showed and asked.
@@ -59,4 +59,4 @@ class WindowTest : public ::testing::Test {
     std::unique_ptr<TForm1> form;
 };
 
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa::test_support

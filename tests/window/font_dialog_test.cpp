@@ -9,7 +9,10 @@
 #include "font_conversion.h"
 #include "generation/hershey_face.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 EngravingFont StartingFont() {
@@ -194,4 +197,4 @@ TEST_F(WindowTest, DesktopFontDialogOpensOnTheChoiceAndOffersEveryEngravableFace
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

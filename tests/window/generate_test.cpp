@@ -10,7 +10,10 @@
 #include "generation_run.h"
 #include "program_file.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 const QRgb kWhite = qRgb(255, 255, 255);
@@ -245,4 +248,4 @@ TEST_F(GenerateTest, AHugeCutterPaintsTheWholePictureWithoutFailing) {
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

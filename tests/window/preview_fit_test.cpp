@@ -8,7 +8,10 @@
 #include "desktop_stand_in.h"
 #include "generation_run.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 const QRgb kRed = qRgb(255, 0, 0);
@@ -231,4 +234,4 @@ TEST(PreviewFitTest, ScaleBarTakesTheLongestRoundLength) {
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

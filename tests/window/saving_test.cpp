@@ -15,7 +15,10 @@
 
 #include "desktop_stand_in.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 QByteArray Read(const QString& path) {
@@ -275,4 +278,4 @@ TEST_F(DesktopSaveDialogTest, ChoosingAnExistingFileAsksAndDecliningKeepsTheDial
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

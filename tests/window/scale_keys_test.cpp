@@ -3,7 +3,10 @@
 
 #include "desktop_stand_in.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 struct KeyCase {
@@ -56,4 +59,4 @@ TEST_F(WindowTest, FocusedScaleShowsAMarkThatGoesWithTheFocus) {
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa

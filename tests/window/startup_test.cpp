@@ -9,7 +9,10 @@
 #include "desktop_stand_in.h"
 #include "splash.h"
 
-namespace scrivafresa::testing {
+namespace scrivafresa {
+
+using namespace test_support;
+
 namespace {
 
 std::vector<QWidget*> SplashWindows() {
@@ -99,4 +102,4 @@ TEST(Program, WithoutADisplaySaysSoAndEnds) {
 }
 
 }  // namespace
-}  // namespace scrivafresa::testing
+}  // namespace scrivafresa
