@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engraving_program.h"
+#include "generation/engraving_program.h"
+#include "generation/generation_run.h"
+#include "generation/outline_source.h"
+#include "generation/program_text.h"
 #include "generation/text_paths.h"
-#include "generation_run.h"
-#include "outline_source.h"
-#include "program_text.h"
 #include "tests/support/test_fonts.h"
 
 namespace {

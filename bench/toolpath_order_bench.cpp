@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engraving_program.h"
+#include "generation/engraving_program.h"
 #include "generation/job_figures.h"
+#include "generation/outline_source.h"
 #include "generation/toolpath_order.h"
-#include "outline_source.h"
 #include "tests/support/test_fonts.h"
 
 namespace {

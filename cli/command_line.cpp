@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "cli/command_line.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -6,10 +6,10 @@
 #include <string_view>
 #include <tuple>
 
-#include "engraving_program.h"
+#include "generation/engraving_program.h"
 #include "generation/numbers.h"
-#include "program_text.h"
-#include "utf8_text.h"
+#include "generation/program_text.h"
+#include "generation/utf8_text.h"
 
 namespace scrivafresa::cli {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engraving_font.h"
-#include "engraving_program.h"
+#include "generation/engraving_font.h"
+#include "generation/engraving_program.h"
 #include "generation/job_figures.h"
 #include "generation/text_paths.h"
 #include "generation/toolpath_order.h"

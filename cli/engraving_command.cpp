@@ -1,4 +1,4 @@
-#include "engraving_command.h"
+#include "cli/engraving_command.h"
 
 #include <cstdio>
 #include <exception>
@@ -8,16 +8,16 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "cli/command_line.h"
 #include "cli/file_identity.h"
-#include "command_line.h"
-#include "engraving_program.h"
+#include "generation/engraving_program.h"
 #include "generation/hershey_face.h"
 #include "generation/job_figures.h"
+#include "generation/outline_source.h"
 #include "generation/replaced_file.h"
 #include "generation/svg_picture.h"
 #include "generation/text_paths.h"
-#include "outline_source.h"
-#include "utf8_text.h"
+#include "generation/utf8_text.h"
 
 #ifndef SCRIVAFRESA_VERSION
 #define SCRIVAFRESA_VERSION "unknown"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "command_line.h"
+#include "cli/command_line.h"
 
 namespace scrivafresa::cli {
 

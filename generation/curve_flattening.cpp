@@ -1,4 +1,4 @@
-#include "curve_flattening.h"
+#include "generation/curve_flattening.h"
 
 #include <algorithm>
 #include <cmath>

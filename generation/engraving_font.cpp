@@ -1,4 +1,4 @@
-#include "engraving_font.h"
+#include "generation/engraving_font.h"
 
 #include <cstdint>
 

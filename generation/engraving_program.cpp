@@ -1,10 +1,10 @@
-#include "engraving_program.h"
+#include "generation/engraving_program.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "engraving_font.h"
-#include "program_text.h"
+#include "generation/engraving_font.h"
+#include "generation/program_text.h"
 
 namespace scrivafresa {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text_outline.h"
+#include "generation/text_outline.h"
 
 namespace scrivafresa {
 

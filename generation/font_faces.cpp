@@ -1,4 +1,4 @@
-#include "font_faces.h"
+#include "generation/font_faces.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,7 +16,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "curve_flattening.h"
+#include "generation/curve_flattening.h"
 
 namespace scrivafresa {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "curve_flattening.h"
-#include "text_outline.h"
+#include "generation/curve_flattening.h"
+#include "generation/text_outline.h"
 
 // FreeType's handles stay out of the headers that the rest of the system includes.
 typedef struct FT_LibraryRec_* FT_Library;

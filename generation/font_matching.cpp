@@ -1,4 +1,4 @@
-#include "font_matching.h"
+#include "generation/font_matching.h"
 
 #include <fontconfig/fontconfig.h>
 

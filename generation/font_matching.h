@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "engraving_font.h"
-#include "font_faces.h"
+#include "generation/engraving_font.h"
+#include "generation/font_faces.h"
 
 // fontconfig's types stay out of the headers that the rest of the system includes.
 typedef struct _FcConfig FcConfig;

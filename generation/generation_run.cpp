@@ -1,6 +1,6 @@
-#include "generation_run.h"
+#include "generation/generation_run.h"
 
-#include "numbers.h"
+#include "generation/numbers.h"
 
 namespace scrivafresa {
 

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "engraving_font.h"
-#include "engraving_program.h"
-#include "outline_source.h"
+#include "generation/engraving_font.h"
+#include "generation/engraving_program.h"
+#include "generation/outline_source.h"
 
 namespace scrivafresa {
 

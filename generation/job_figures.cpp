@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "generation/numbers.h"
-#include "program_text.h"
-#include "utf8_text.h"
+#include "generation/program_text.h"
+#include "generation/utf8_text.h"
 
 namespace scrivafresa {
 namespace {

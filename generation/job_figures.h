@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engraving_program.h"
+#include "generation/engraving_program.h"
 
 namespace scrivafresa {
 

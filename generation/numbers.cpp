@@ -1,4 +1,4 @@
-#include "numbers.h"
+#include "generation/numbers.h"
 
 #include <charconv>
 #include <limits>

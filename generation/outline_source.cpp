@@ -1,4 +1,4 @@
-#include "outline_source.h"
+#include "generation/outline_source.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,10 +9,10 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "font_faces.h"
-#include "font_matching.h"
+#include "generation/font_faces.h"
+#include "generation/font_matching.h"
 #include "generation/hershey_face.h"
-#include "utf8_text.h"
+#include "generation/utf8_text.h"
 
 namespace scrivafresa {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engraving_font.h"
 #include "generation/curve_flattening.h"
+#include "generation/engraving_font.h"
+#include "generation/text_outline.h"
 #include "generation/toolpath.h"
-#include "text_outline.h"
 
 namespace scrivafresa {
 

@@ -1,9 +1,9 @@
-#include "program_text.h"
+#include "generation/program_text.h"
 
 #include <charconv>
 #include <cstring>
 
-#include "engraving_program.h"
+#include "generation/engraving_program.h"
 
 namespace scrivafresa {
 namespace {

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <string_view>
 
-#include "program_text.h"
+#include "generation/program_text.h"
 
 namespace scrivafresa {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engraving_program.h"
+#include "generation/engraving_program.h"
 
 namespace scrivafresa {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "engraving_program.h"
+#include "generation/engraving_program.h"
 #include "generation/path_order.h"
 
 namespace scrivafresa {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "generation/text_outline.h"
 #include "generation/toolpath.h"
-#include "text_outline.h"
 
 namespace scrivafresa {
 

@@ -1,4 +1,4 @@
-#include "application.h"
+#include "window/application.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "window/bench_window.h"
-#include "window_services.h"
+#include "window/window_services.h"
 
 static void LoadPictures() {
     Q_INIT_RESOURCE(scrivafresa);

@@ -11,11 +11,11 @@
 #include <exception>
 #include <string>
 
-#include "font_conversion.h"
 #include "generation/job_figures.h"
 #include "generation/svg_picture.h"
-#include "program_file.h"
-#include "splash.h"
+#include "window/font_conversion.h"
+#include "window/program_file.h"
+#include "window/splash.h"
 
 #ifndef SCRIVAFRESA_VERSION
 #define SCRIVAFRESA_VERSION "unknown"

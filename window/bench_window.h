@@ -4,9 +4,9 @@
 #include <QSize>
 #include <functional>
 
-#include "main_window.h"
 #include "window/machine_settings.h"
-#include "window_services.h"
+#include "window/main_window.h"
+#include "window/window_services.h"
 
 class QAction;
 class QActionGroup;

@@ -1,4 +1,4 @@
-#include "font_conversion.h"
+#include "window/font_conversion.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

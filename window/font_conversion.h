@@ -4,8 +4,8 @@
 #include <QFont>
 #include <QString>
 
-#include "engraving_font.h"
-#include "window_services.h"
+#include "generation/engraving_font.h"
+#include "window/window_services.h"
 
 namespace scrivafresa {
 

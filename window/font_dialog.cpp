@@ -1,4 +1,4 @@
-#include "font_dialog.h"
+#include "window/font_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <array>
 
-#include "font_conversion.h"
 #include "generation/hershey_face.h"
+#include "window/font_conversion.h"
 
 namespace scrivafresa {
 namespace {

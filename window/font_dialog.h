@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QStringList>
 
-#include "window_services.h"
+#include "window/window_services.h"
 
 namespace scrivafresa {
 

@@ -13,8 +13,8 @@
 
 #include "generation/numbers.h"
 #include "generation/program_text.h"
-#include "main_window.h"
 #include "window/field_heights.h"
+#include "window/main_window.h"
 
 namespace scrivafresa {
 namespace {

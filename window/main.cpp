@@ -1,4 +1,4 @@
-#include "application.h"
+#include "window/application.h"
 
 int main(int argc, char** argv) {
     return scrivafresa::RunApplication(argc, argv);

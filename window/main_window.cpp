@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "window/main_window.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -11,12 +11,12 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "font_conversion.h"
-#include "numbers.h"
-#include "program_file.h"
-#include "scale_scroll_bar.h"
-#include "splash.h"
+#include "generation/numbers.h"
 #include "window/field_heights.h"
+#include "window/font_conversion.h"
+#include "window/program_file.h"
+#include "window/scale_scroll_bar.h"
+#include "window/splash.h"
 
 namespace scrivafresa {
 namespace {

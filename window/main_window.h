@@ -10,14 +10,14 @@
 #include <QWidget>
 #include <functional>
 
-#include "engraving_font.h"
+#include "generation/engraving_font.h"
 #include "generation/job_figures.h"
+#include "generation/outline_source.h"
 #include "generation/text_paths.h"
 #include "generation/toolpath_order.h"
-#include "outline_source.h"
-#include "preview_image.h"
-#include "text_edits.h"
-#include "window_services.h"
+#include "window/preview_image.h"
+#include "window/text_edits.h"
+#include "window/window_services.h"
 
 namespace scrivafresa {
 

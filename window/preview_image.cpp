@@ -1,4 +1,4 @@
-#include "preview_image.h"
+#include "window/preview_image.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "font_conversion.h"
+#include "window/font_conversion.h"
 
 namespace scrivafresa {
 namespace {

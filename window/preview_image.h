@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "engraving_font.h"
-#include "engraving_program.h"
+#include "generation/engraving_font.h"
+#include "generation/engraving_program.h"
 
 namespace scrivafresa {
 

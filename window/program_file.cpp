@@ -1,4 +1,4 @@
-#include "program_file.h"
+#include "window/program_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "scale_scroll_bar.h"
+#include "window/scale_scroll_bar.h"
 
 #include <QKeyEvent>
 #include <QPainter>

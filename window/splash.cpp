@@ -1,4 +1,4 @@
-#include "splash.h"
+#include "window/splash.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "text_edits.h"
+#include "window/text_edits.h"
 
 #include <QFocusEvent>
 #include <QPalette>
 
-#include "font_conversion.h"
+#include "window/font_conversion.h"
 
 namespace scrivafresa {
 

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QValidator>
 
-#include "engraving_font.h"
+#include "generation/engraving_font.h"
 
 namespace scrivafresa {
 

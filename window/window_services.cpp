@@ -1,10 +1,10 @@
-#include "window_services.h"
+#include "window/window_services.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <thread>
 
-#include "font_dialog.h"
+#include "window/font_dialog.h"
 
 namespace scrivafresa {
 namespace {

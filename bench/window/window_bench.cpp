@@ -14,11 +14,11 @@
 #include <cstring>
 #include <memory>
 
-#include "application.h"
+#include "generation/outline_source.h"
 #include "generation/text_paths.h"
-#include "main_window.h"
-#include "outline_source.h"
-#include "program_file.h"
+#include "window/application.h"
+#include "window/main_window.h"
+#include "window/program_file.h"
 
 namespace scrivafresa {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli_process.h"
+#include "tests/cli/cli_process.h"
 
 namespace scrivafresa {
 

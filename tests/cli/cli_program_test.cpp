@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli_process.h"
+#include "tests/cli/cli_process.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli_process.h"
+#include "tests/cli/cli_process.h"
 
 namespace scrivafresa {
 

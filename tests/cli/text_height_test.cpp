@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli_process.h"
+#include "tests/cli/cli_process.h"
 #include "tests/support/crafted_font.h"
 
 namespace scrivafresa {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "generation/medial_axis.h"
-#include "glyph_raster.h"
+#include "tests/core/glyph_raster.h"
 
 namespace scrivafresa {
 

@@ -1,4 +1,4 @@
-#include "engraving_program.h"
+#include "generation/engraving_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "decimal_comma_locale.h"
-#include "engraving_font.h"
+#include "generation/engraving_font.h"
+#include "tests/core/decimal_comma_locale.h"
 
 namespace scrivafresa {
 namespace {

@@ -1,4 +1,4 @@
-#include "glyph_raster.h"
+#include "tests/core/glyph_raster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engraving_program.h"
+#include "generation/engraving_program.h"
 
 namespace scrivafresa {
 namespace {

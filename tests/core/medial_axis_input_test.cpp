@@ -10,7 +10,7 @@
 #include <string>
 
 #include "generation/medial_axis.h"
-#include "glyph_raster.h"
+#include "tests/core/glyph_raster.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {

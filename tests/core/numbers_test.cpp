@@ -1,4 +1,4 @@
-#include "numbers.h"
+#include "generation/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "outline_source.h"
+#include "generation/outline_source.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "generation_run.h"
+#include "generation/generation_run.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {

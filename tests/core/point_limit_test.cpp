@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engraving_program.h"
-#include "outline_source.h"
+#include "generation/engraving_program.h"
+#include "generation/outline_source.h"
 #include "tests/support/crafted_font.h"
 #include "tests/support/test_fonts.h"
 

@@ -5,8 +5,8 @@
 #include <locale>
 #include <string>
 
-#include "engraving_font.h"
-#include "program_text.h"
+#include "generation/engraving_font.h"
+#include "generation/program_text.h"
 
 namespace scrivafresa {
 namespace {

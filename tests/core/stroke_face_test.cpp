@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engraving_program.h"
+#include "generation/engraving_program.h"
 #include "generation/hershey_face.h"
-#include "outline_source.h"
+#include "generation/outline_source.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {

@@ -12,9 +12,9 @@
 #include <tuple>
 #include <vector>
 
-#include "engraving_program.h"
+#include "generation/engraving_program.h"
 #include "generation/job_figures.h"
-#include "outline_source.h"
+#include "generation/outline_source.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {

@@ -1,4 +1,4 @@
-#include "crafted_font.h"
+#include "tests/support/crafted_font.h"
 
 #include <algorithm>
 #include <fstream>

@@ -18,10 +18,10 @@
 #include <QTest>
 #include <string>
 
-#include "desktop_stand_in.h"
-#include "program_file.h"
-#include "splash.h"
+#include "tests/window/desktop_stand_in.h"
 #include "window/bench_window.h"
+#include "window/program_file.h"
+#include "window/splash.h"
 
 namespace scrivafresa {
 

@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "desktop_stand_in.h"
+#include "tests/window/desktop_stand_in.h"
 
 namespace scrivafresa {
 

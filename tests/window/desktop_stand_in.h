@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "main_window.h"
-#include "window_services.h"
+#include "window/main_window.h"
+#include "window/window_services.h"
 
 namespace scrivafresa::test_support {
 

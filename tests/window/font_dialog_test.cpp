@@ -1,13 +1,13 @@
 // Choosing the engraving font: both copies change together, or neither does.
-#include "font_dialog.h"
+#include "window/font_dialog.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QTimer>
 
-#include "desktop_stand_in.h"
-#include "font_conversion.h"
 #include "generation/hershey_face.h"
+#include "tests/window/desktop_stand_in.h"
+#include "window/font_conversion.h"
 
 namespace scrivafresa {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "desktop_stand_in.h"
-#include "generation_run.h"
-#include "program_file.h"
+#include "generation/generation_run.h"
+#include "tests/window/desktop_stand_in.h"
+#include "window/program_file.h"
 
 namespace scrivafresa {
 

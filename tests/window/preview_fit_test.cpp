@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "desktop_stand_in.h"
-#include "generation_run.h"
+#include "generation/generation_run.h"
+#include "tests/window/desktop_stand_in.h"
 
 namespace scrivafresa {
 

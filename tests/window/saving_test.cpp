@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "desktop_stand_in.h"
+#include "tests/window/desktop_stand_in.h"
 
 namespace scrivafresa {
 

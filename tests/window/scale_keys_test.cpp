@@ -1,7 +1,7 @@
 // The scale scroll bar's keys and its focus mark.
 #include <QTest>
 
-#include "desktop_stand_in.h"
+#include "tests/window/desktop_stand_in.h"
 
 namespace scrivafresa {
 

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QWindow>
 
-#include "desktop_stand_in.h"
-#include "splash.h"
+#include "tests/window/desktop_stand_in.h"
+#include "window/splash.h"
 
 namespace scrivafresa {
 

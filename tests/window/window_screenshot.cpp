@@ -13,7 +13,7 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "application.h"
+#include "window/application.h"
 #include "window/bench_window.h"
 
 namespace {
