@@ -7,7 +7,6 @@ namespace scrivafresa {
 
 // Character sets as the window's font carries them. They only steer which face supplies a
 // character that the named face lacks; they never replace the named face.
-inline constexpr int kAnsiCharset = 0;
 inline constexpr int kDefaultCharset = 1;
 inline constexpr int kShiftJisCharset = 128;
 inline constexpr int kHangulCharset = 129;
@@ -33,7 +32,6 @@ struct FontStyle {
 
 // Colours are 0x00BBGGRR: the lowest byte is red.
 inline constexpr std::uint32_t kColorBlack = 0x000000;
-inline constexpr std::uint32_t kColorWhite = 0xFFFFFF;
 inline constexpr std::uint32_t kColorBlue = 0xFF0000;
 inline constexpr std::uint32_t kColorRed = 0x0000FF;
 
@@ -49,9 +47,6 @@ struct EngravingFont {
     std::uint32_t Color = kColorBlack;
     bool operator==(const EngravingFont&) const = default;
 };
-
-// Faces are named by at most this many characters, as the window's font holds them.
-inline constexpr std::size_t kMaxFaceNameLength = 31;
 
 // A size in points at a screen resolution, as a (negative) em height in pixels, rounded to
 // the nearest pixel: 36 points at 96 pixels per inch is -48.

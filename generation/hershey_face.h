@@ -45,9 +45,6 @@ class StrokeFace {
     static std::unique_ptr<StrokeFace> Open(const std::string& file, std::string& problem);
     explicit StrokeFace(HersheyFont font);
 
-    bool IsItalic() const { return italic_; }
-    void SetItalic(bool italic) { italic_ = italic; }
-
     bool Has(char32_t character) const;  // characters 32 to 126 that the file gives
 
     int EmPixelsForHeight(int height) const;
@@ -70,7 +67,6 @@ class StrokeFace {
     HersheyFont font_;
     int baseline_ = 9;  // in font units, y downward
     HersheyGlyph missing_;
-    bool italic_ = false;
 };
 
 // A single open stroke from (left, y) to (right, y), as underline and strike-out draw it on a

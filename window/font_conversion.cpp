@@ -80,9 +80,8 @@ EngravingFont ChosenEngravingFont(const FontChoice& choice, const EngravingFont&
     if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0)
         family.truncate(foundry);
     font.Name = family.toStdString();
-    if (chosen.pixelSize() > 0)
-        font.Height = -chosen.pixelSize();
-    else if (chosen.pointSizeF() > 0)
+    // The dialog sizes its fonts in points.
+    if (chosen.pointSizeF() > 0)
         font.Height = -static_cast<int>(std::lround(chosen.pointSizeF() * pixelsPerInch / 72.0));
     font.Style.bold = chosen.weight() > QFont::Normal;
     font.Style.italic = chosen.italic();

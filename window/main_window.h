@@ -82,9 +82,6 @@ class TForm1 : public QWidget {
     void SalvaClick(QObject* sender);
     void FormShow(QObject* sender);
 
-    // The screen's vertical resolution as read at start; font sizes in points use it.
-    int pixelsPerInch() const { return pixelsPerInch_; }
-
     // Showing the window from hidden first runs FormShow; the first time it is also centred.
     // Inside another window the form is a part of it, and that window does both.
     void setVisible(bool visible) override;

@@ -41,7 +41,6 @@ class PreviewImage : public QWidget {
     // A V-bit's included angle in degrees, above 0 and below 180: zoomed to fit, the cuts of a
     // run that cuts below the surface (a V-carve) are then as wide as the cone at their depth
     // and shaded by it. Nothing, or a run at the engraving depth: as wide as the cutter.
-    std::optional<double> vBitAngle() const { return vBitAngle_; }
     void setVBitAngle(std::optional<double> degrees);
 
     // Off by default: the picture at 1:1. Switching redraws the last run's strokes.
