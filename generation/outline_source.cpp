@@ -72,24 +72,30 @@ struct ResolvedFont {
     std::unordered_map<char32_t, GlyphSource> fallbackFor;
 };
 
+// Mixes one more value into a hash.
+void Mix(std::size_t& hash, std::size_t value) {
+    hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+}
+
+void MixSynthesis(std::size_t& hash, const Synthesis& s) {
+    Mix(hash, (s.embolden ? 1u : 0u) | (s.slant ? 2u : 0u));
+    for (long entry : {s.xx, s.xy, s.yx, s.yy}) Mix(hash, static_cast<std::size_t>(entry));
+}
+
 struct GlyphKey {
     const FontFace* face;
     unsigned glyph;
     int emPixels;
-    bool embolden;
-    bool slant;
-    long xy;
+    Synthesis synthesis;
     bool operator==(const GlyphKey&) const = default;
 };
 
 struct GlyphKeyHash {
     std::size_t operator()(const GlyphKey& k) const {
         std::size_t h = std::hash<const void*>()(k.face);
-        auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
-        mix(k.glyph);
-        mix(static_cast<std::size_t>(k.emPixels));
-        mix((k.embolden ? 1u : 0u) | (k.slant ? 2u : 0u));
-        mix(static_cast<std::size_t>(k.xy));
+        Mix(h, k.glyph);
+        Mix(h, static_cast<std::size_t>(k.emPixels));
+        MixSynthesis(h, k.synthesis);
         return h;
     }
 };
@@ -108,12 +114,10 @@ std::shared_ptr<const Contours> BarContours(double left, double right, int top, 
 
 std::size_t GlyphIdentityHash::operator()(const GlyphIdentity& k) const {
     std::size_t h = std::hash<const void*>()(k.face);
-    auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
-    mix(static_cast<std::size_t>(k.source));
-    mix(k.glyph);
-    mix(static_cast<std::size_t>(k.emPixels));
-    mix((k.embolden ? 1u : 0u) | (k.slant ? 2u : 0u));
-    mix(static_cast<std::size_t>(k.xy));
+    Mix(h, static_cast<std::size_t>(k.source));
+    Mix(h, k.glyph);
+    Mix(h, static_cast<std::size_t>(k.emPixels));
+    MixSynthesis(h, k.synthesis);
     return h;
 }
 
@@ -353,7 +357,7 @@ struct OutlineSource::State {
 
     const GlyphShape* Shape(const GlyphSource& source, unsigned glyph, int emPixels) {
         const Synthesis& s = source.synthesis;
-        const GlyphKey key{source.face, glyph, emPixels, s.embolden, s.slant, s.slant ? s.xy : 0};
+        const GlyphKey key{source.face, glyph, emPixels, s};
         if (auto it = glyphs.find(key); it != glyphs.end()) return &it->second;
         GlyphShape shape;
         if (!source.face->Trace(glyph, emPixels, s, kFlatteningTolerance, kMaxGlyphPoints, shape))
@@ -373,8 +377,7 @@ PlacedGlyphs OutlineSource::GetTextGlyphs(std::string_view text, const Engraving
     if (state_->contours.size() >= kMaxCachedGlyphs) state_->contours.clear();
     auto traced = [&](const GlyphSource& source, unsigned glyph, int em) {
         const Synthesis& s = source.synthesis;
-        const GlyphIdentity identity{state_->number, source.face,       glyph, em, s.embolden,
-                                     s.slant,        s.slant ? s.xy : 0};
+        const GlyphIdentity identity{state_->number, source.face, glyph, em, s};
         auto [it, added] = state_->contours.try_emplace(identity);
         if (added) {
             Contours contours;

@@ -9,6 +9,7 @@
 
 #include "generation/curve_flattening.h"
 #include "generation/engraving_font.h"
+#include "generation/font_faces.h"
 #include "generation/text_outline.h"
 #include "generation/toolpath.h"
 
@@ -50,16 +51,15 @@ struct TextStrokes {
     std::vector<bool> drawnByStrokes;
 };
 
-// Which glyph, at which size and with which synthesis: two characters with the same identity
-// have the same contours. Identities from different outline sources never compare equal.
+// Which glyph, at which size and with which synthesis (all of it, not only the slant): two
+// characters with the same identity have the same contours. Identities from different outline
+// sources never compare equal.
 struct GlyphIdentity {
     std::uint64_t source = 0;  // 0: a bar of the text (underline, strike-out), not a glyph
     const void* face = nullptr;
     unsigned glyph = 0;
     int emPixels = 0;
-    bool embolden = false;
-    bool slant = false;
-    long xy = 0;
+    Synthesis synthesis;
     bool operator==(const GlyphIdentity&) const = default;
 };
 
