@@ -7,6 +7,7 @@
 #include <string>
 
 #include "generation/generation_run.h"
+#include "tests/support/golden_text.h"
 #include "tests/window/desktop_stand_in.h"
 #include "window/program_file.h"
 
@@ -71,7 +72,7 @@ TEST_F(GenerateTest, MemoHoldsTheProgramTheCommandLineWritesForTheSameInputs) {
     ChooseDejaVuSans();
     form->TestoDaScrivere->setText(QStringLiteral("Scrivafresa"));
     form->Generate->click();
-    EXPECT_TRUE(MemoBytes(*form) == expected);
+    EXPECT_TRUE(SameAsGolden("word_at_defaults.gc", expected, MemoBytes(*form)));
     EXPECT_EQ(form->Dimensioni->text(), QStringLiteral("-x=0 -y=0 x=263 y=46"));
 }
 
