@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/cli/cli_process.h"
+#include "tests/support/golden_text.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {
@@ -26,7 +27,7 @@ void ExpectGolden(const std::string& file, const std::string& actual) {
     if (UpdatingGolden()) WriteFile(kGolden / file, actual);
     const std::string expected = ReadFile(kGolden / file);
     ASSERT_FALSE(expected.empty()) << "missing golden file " << file;
-    EXPECT_TRUE(actual == expected) << file << " differs from what the command line wrote";
+    EXPECT_TRUE(SameAsGolden(file, expected, actual));
 }
 
 struct GoldenCase {

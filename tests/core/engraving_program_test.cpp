@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,18 +110,33 @@ TEST(EngravingProgramTest, ScaleEndsAndHeightsAsTyped) {
 
 TEST(EngravingProgramTest, EveryFigureStartsWithALiftAndTheRunIsRepeatable) {
     const TextOutline outline = {{1, 1, PT_MOVETO}, {2, 1, PT_LINETO}, {2, 2, kClose},
-                                 {5, 5, PT_MOVETO}, {6, 5, PT_LINETO}, {6, 6, kClose}};
-    const EngravingProgram first = Generate(outline);
-    const EngravingProgram second = Generate(outline);
+                                 {5, 5, PT_MOVETO}, {6, 5, PT_LINETO}, {6, 6, kClose},
+                                 {3, 8, PT_MOVETO}, {4, 8, kClose}};
+    // A travel height unlike the depth, so that the lift cannot be taken for the plunge.
+    const EngravingProgram first = Generate(outline, 100, 7, -3);
+    const EngravingProgram second = Generate(outline, 100, 7, -3);
     EXPECT_EQ(first.text, second.text);
     EXPECT_EQ(first.strokes, second.strokes);
+
     std::vector<PreviewStroke> travels;
     for (const PreviewStroke& s : first.strokes)
         if (s.kind == StrokeKind::Travel) travels.push_back(s);
     EXPECT_THAT(travels,
-                ElementsAre(PreviewStroke{1, 1, kColorBlue, StrokeKind::Travel, 1, 100, 500},
-                            PreviewStroke{5, 5, kColorBlue, StrokeKind::Travel, 7, 500, 100}));
-    EXPECT_EQ(first.Lines()[7], "G0 X5.00 Y1.00 ");
+                ElementsAre(PreviewStroke{1, 1, kColorBlue, StrokeKind::Travel, 1, 100, 700},
+                            PreviewStroke{5, 5, kColorBlue, StrokeKind::Travel, 7, 500, 300},
+                            PreviewStroke{3, 8, kColorBlue, StrokeKind::Travel, 13, 300, 0}));
+    // Each figure's rapid comes between a lift to the travel height and the plunge, and the
+    // tool leaves the work nowhere else.
+    const std::vector<std::string> lines = LinesOf(first);
+    for (const PreviewStroke& travel : travels) {
+        ASSERT_GE(travel.line, 1u);
+        ASSERT_LT(travel.line + 1, lines.size());
+        EXPECT_EQ(lines[travel.line - 1], "G0 Z7") << "before line " << travel.line;
+        EXPECT_TRUE(lines[travel.line].starts_with("G0 X")) << lines[travel.line];
+        EXPECT_EQ(lines[travel.line + 1], "G1 Z-3") << "after line " << travel.line;
+    }
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "G0 Z7"), 3);
+    EXPECT_EQ(lines[7], "G0 X5.00 Y3.00 ");
 }
 
 TEST(ControllerProgramTest, AddsHeaderFeedsAndEndAroundTheSameMoves) {

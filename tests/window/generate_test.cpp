@@ -7,7 +7,9 @@
 #include <string>
 
 #include "generation/generation_run.h"
+#include "tests/support/golden_text.h"
 #include "tests/window/desktop_stand_in.h"
+#include "window/preview_image.h"
 #include "window/program_file.h"
 
 namespace scrivafresa {
@@ -71,7 +73,7 @@ TEST_F(GenerateTest, MemoHoldsTheProgramTheCommandLineWritesForTheSameInputs) {
     ChooseDejaVuSans();
     form->TestoDaScrivere->setText(QStringLiteral("Scrivafresa"));
     form->Generate->click();
-    EXPECT_TRUE(MemoBytes(*form) == expected);
+    EXPECT_TRUE(SameAsGolden("word_at_defaults.gc", expected, MemoBytes(*form)));
     EXPECT_EQ(form->Dimensioni->text(), QStringLiteral("-x=0 -y=0 x=263 y=46"));
 }
 
@@ -89,6 +91,7 @@ TEST_F(GenerateTest, ProgramExtentsAndPictureFollowTheInputs) {
         {"largest scale", QStringLiteral("Wq"), 500, "abc", "-1"},
         {"blanks only", QStringLiteral("   "), 100, "2", "-1"},
     };
+    std::vector<QImage> pictures;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         form->TestoDaScrivere->setText(c.text);
@@ -100,7 +103,23 @@ TEST_F(GenerateTest, ProgramExtentsAndPictureFollowTheInputs) {
         const EngravingProgram expected = Expected(c.text, c.scale);
         EXPECT_TRUE(MemoBytes(*form) == expected.text);
         EXPECT_EQ(form->Dimensioni->text().toStdString(), expected.extents);
+
+        // The preview shows this run's strokes, and only them: painted afresh from the strokes
+        // of the same inputs, the picture is the same to the pixel.
+        EXPECT_TRUE(form->Testo->strokes() == expected.strokes);
+        PreviewImage painted;
+        painted.setPenWidth(form->Testo->penWidth());
+        painted.ClearPreview();
+        painted.MoveTo(QPoint(0, 0));
+        painted.DrawStrokes(expected.strokes);
+        EXPECT_TRUE(form->Testo->picture() == painted.picture());
+        EXPECT_EQ(CountOf(form->Testo->picture(), kRed) > 0, !expected.strokes.empty());
+        pictures.push_back(form->Testo->picture().copy());
     }
+    // Each text and scale draws a picture of its own.
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        for (std::size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_FALSE(pictures[i] == pictures[j]) << cases[i].name << ", " << cases[j].name;
 }
 
 TEST_F(GenerateTest, EmptyTextGivesAnEmptyMemoZeroExtentsAndAFramedWhitePicture) {
