@@ -47,6 +47,4 @@ inline constexpr std::size_t kMaxTextCharacters = 255;
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
 
-std::string UsageText();
-
 }  // namespace scrivafresa::cli

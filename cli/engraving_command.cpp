@@ -10,6 +10,8 @@
 
 #include "cli/command_line.h"
 #include "cli/file_identity.h"
+#include "cli/problem_text.h"
+#include "cli/usage_text.h"
 #include "generation/engraving_program.h"
 #include "generation/hershey_face.h"
 #include "generation/job_figures.h"
@@ -34,13 +36,6 @@ int Say(int status, const std::string& message) {
 bool WriteToStandardOutput(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
            std::fflush(stdout) == 0;
-}
-
-std::string Quoted(std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted.append(1, '"').append(text).append(1, '"');
-    return quoted;
 }
 
 // Lengths of the program as it will run, from X0 Y0 at the travel height, and its time when
