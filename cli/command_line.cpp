@@ -325,7 +325,7 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
         case Option::Italic: request.font.Style.italic = true; break;
         case Option::Underline: request.font.Style.underline = true; break;
         case Option::StrikeOut: request.font.Style.strikeOut = true; break;
-        case Option::Scale: request.scale = static_cast<int>(value.number); given.scaleGiven = true; break;
+        case Option::Scale: request.settings.scale = static_cast<int>(value.number); given.scaleGiven = true; break;
         case Option::Travel: given.heights.travel = text; break;
         case Option::Depth: given.heights.depth = text; break;
         case Option::TextHeight: given.heights.textHeight = text; break;
@@ -424,14 +424,14 @@ CommandLine CheckRequest(GivenOptions given) {
     EngraveRequest& request = given.request;
     if (given.ForController()) request.controller = given.controller;
     if (auto problem = ControllerProblem(given)) return Refuse(std::move(*problem));
-    if (auto problem =
-            ReadHeights(given.heights, given.ForController(), given.controller.units, request))
+    if (auto problem = ReadHeights(given.heights, given.ForController(), given.controller.units,
+                                   request.settings))
         return Refuse(std::move(*problem));
     if (auto problem = OutputProblem(given)) return Refuse(std::move(*problem));
     if (auto problem = TextProblem(given.text)) return Refuse(std::move(*problem));
     CommandLine line;
     // A controller runs the program as it is; the bare program is for a person to read first.
-    if (const auto problem = TravelProblem(request)) {
+    if (const auto problem = TravelProblem(request.settings)) {
         if (request.controller)
             return Refuse(*problem + ": with --feed the rapid moves would run through the work");
         line.warnings.push_back("warning: " + *problem + ": the rapid moves run through the work");

@@ -79,11 +79,11 @@ std::optional<std::string> ReadUnitSize(const HeightTexts& texts, ProgramUnits u
 }  // namespace
 
 std::optional<std::string> ReadHeights(const HeightTexts& texts, bool forController,
-                                       ProgramUnits units, EngraveRequest& request) {
-    if (texts.textHeight) return ReadUnitSize(texts, units, request.unitSize);
+                                       ProgramUnits units, ProgramSettings& settings) {
+    if (texts.textHeight) return ReadUnitSize(texts, units, settings.unitSize);
     for (auto [option, text, value] :
-         {std::tuple{"--travel", &texts.travel, &request.travelHeight},
-          std::tuple{"--depth", &texts.depth, &request.engravingDepth}}) {
+         {std::tuple{"--travel", &texts.travel, &settings.travelHeight},
+          std::tuple{"--depth", &texts.depth, &settings.engravingDepth}}) {
         if (!*text) continue;
         const WholeHeight read = ReadWholeHeight(option, **text, forController);
         if (!read.value) return read.problem;
@@ -92,12 +92,12 @@ std::optional<std::string> ReadHeights(const HeightTexts& texts, bool forControl
     return std::nullopt;
 }
 
-std::optional<std::string> TravelProblem(const EngraveRequest& request) {
+std::optional<std::string> TravelProblem(const ProgramSettings& settings) {
     // Whole heights are steps of no decimals.
-    const bool steps = request.unitSize.has_value();
-    const int decimals = steps ? request.unitSize->decimals : 0;
-    const std::int64_t travel = steps ? request.unitSize->travelHeight : request.travelHeight;
-    const std::int64_t depth = steps ? request.unitSize->engravingDepth : request.engravingDepth;
+    const std::optional<UnitSize>& size = settings.unitSize;
+    const int decimals = size ? size->decimals : 0;
+    const std::int64_t travel = size ? size->travelHeight : settings.travelHeight;
+    const std::int64_t depth = size ? size->engravingDepth : settings.engravingDepth;
     const std::string height = "--travel " + StepsText(travel, decimals);
     if (travel <= 0) return height + " is not above the work surface (Z 0)";
     if (travel <= depth) return height + " is not above --depth " + StepsText(depth, decimals);

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "cli/command_line.h"
 #include "generation/engraving_program.h"
 
 namespace scrivafresa::cli {
@@ -15,13 +14,13 @@ struct HeightTexts {
     std::optional<std::string> textHeight;
 };
 
-// Reads the heights into the request: with a text height, as a unit size at the units'
+// Reads the heights into the settings: with a text height, as a unit size at the units'
 // decimals (three in mm, four in inch); else as whole numbers at the pixel scale. Returns why
 // they cannot be read, or nothing.
 std::optional<std::string> ReadHeights(const HeightTexts& texts, bool forController,
-                                       ProgramUnits units, EngraveRequest& request);
+                                       ProgramUnits units, ProgramSettings& settings);
 
-// Why the request's travel height lets the rapid moves run along or inside the work, or nothing.
-std::optional<std::string> TravelProblem(const EngraveRequest& request);
+// Why the travel height lets the rapid moves run along or inside the work, or nothing.
+std::optional<std::string> TravelProblem(const ProgramSettings& settings);
 
 }  // namespace scrivafresa::cli
