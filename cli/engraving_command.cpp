@@ -19,7 +19,6 @@
 #include "generation/replaced_file.h"
 #include "generation/svg_picture.h"
 #include "generation/text_paths.h"
-#include "generation/utf8_text.h"
 
 #ifndef SCRIVAFRESA_VERSION
 #define SCRIVAFRESA_VERSION "unknown"
