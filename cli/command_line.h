@@ -17,9 +17,8 @@ struct EngraveRequest {
     std::string text;
     EngravingFont font;  // Name and Height already settled
     std::optional<std::string> fontFile;
-    int scale = 100;
-    std::int32_t travelHeight = 2;
-    std::int32_t engravingDepth = -1;
+    // The scale and the heights; with --text-height, the unit size instead.
+    ProgramSettings settings;
     std::optional<std::string> outputFile;  // standard output when absent
     std::optional<std::string> svgFile;
     std::optional<ControllerWords> controller;  // with --feed: a controller-ready program
@@ -28,8 +27,6 @@ struct EngraveRequest {
     std::int64_t rapidRate = 0;  // thousandths of program units per minute; 0: the units' default
     StrategySettings strategy;
     std::optional<WorkArea> workArea;  // --work-area: refuse a job that does not fit it
-    // --text-height: the text sized in program units; the heights above then play no part.
-    std::optional<UnitSize> unitSize;
 };
 
 enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, RefuseUsage };
@@ -46,7 +43,5 @@ struct CommandLine {
 inline constexpr std::size_t kMaxTextCharacters = 255;
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
-
-std::string UsageText();
 
 }  // namespace scrivafresa::cli

@@ -10,6 +10,8 @@
 
 #include "cli/command_line.h"
 #include "cli/file_identity.h"
+#include "cli/problem_text.h"
+#include "cli/usage_text.h"
 #include "generation/engraving_program.h"
 #include "generation/hershey_face.h"
 #include "generation/job_figures.h"
@@ -17,7 +19,6 @@
 #include "generation/replaced_file.h"
 #include "generation/svg_picture.h"
 #include "generation/text_paths.h"
-#include "generation/utf8_text.h"
 
 #ifndef SCRIVAFRESA_VERSION
 #define SCRIVAFRESA_VERSION "unknown"
@@ -36,20 +37,13 @@ bool WriteToStandardOutput(const std::string& text) {
            std::fflush(stdout) == 0;
 }
 
-std::string Quoted(std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted.append(1, '"').append(text).append(1, '"');
-    return quoted;
-}
-
 // Lengths of the program as it will run, from X0 Y0 at the travel height, and its time when
 // it is made for a controller.
 std::string JobLine(const EngraveRequest& request, const EngravingProgram& program) {
-    const double travel = request.unitSize
-                              ? static_cast<double>(request.unitSize->travelHeight) /
-                                    static_cast<double>(StepsPerUnit(request.unitSize->decimals))
-                              : request.travelHeight;
+    const std::optional<UnitSize>& size = request.settings.unitSize;
+    const double travel = size ? static_cast<double>(size->travelHeight) /
+                                     static_cast<double>(StepsPerUnit(size->decimals))
+                               : request.settings.travelHeight;
     const JobFigures figures = MeasureProgram(program.text, travel);
     if (!request.controller) return DescribeJob(figures);
     const std::int64_t rapidRate =
@@ -77,14 +71,10 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
                            Quoted(face.family + (face.style.empty() ? "" : " " + face.style)));
     for (const std::string& warning : warnings) Say(kExitDone, warning);
 
-    ProgramSettings settings;
-    settings.scale = request.scale;
-    settings.travelHeight = request.travelHeight;
-    settings.engravingDepth = request.engravingDepth;
-    settings.unitSize = request.unitSize;
     TextPaths paths;
-    const EngravingRun run = EngraveText(*source, paths, request.text, request.font, settings,
-                                         request.strategy, request.controller, request.order);
+    const EngravingRun run =
+        EngraveText(*source, paths, request.text, request.font, request.settings, request.strategy,
+                    request.controller, request.order);
     if (run.tooComplexBeyond > 0)
         return Say(kExitFailed, "the outline of " + Quoted(request.text) + " in " +
                                     Quoted(face.family.empty() ? face.file : face.family) +

@@ -1,0 +1,107 @@
+#include "cli/height_options.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+#include <tuple>
+
+#include "cli/problem_text.h"
+#include "generation/numbers.h"
+#include "generation/program_text.h"
+
+namespace scrivafresa::cli {
+namespace {
+
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+// The largest text height and heights, in program units.
+constexpr std::int64_t kMaxUnits = 10'000;
+
+// Steps of 10^-decimals as the shortest decimal text: 1500 at 3 decimals -> "1.5".
+std::string StepsText(std::int64_t steps, int decimals) {
+    char room[32];
+    std::string text(room, WriteFixed(room, steps, decimals));
+    while (text.find('.') != std::string::npos && text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+struct WholeHeight {
+    std::optional<std::int32_t> value;
+    std::string problem;
+};
+
+// A height of a program sized by the pixel scale: a whole number.
+WholeHeight ReadWholeHeight(std::string_view option, std::string_view text, bool forController) {
+    if (const auto read = ReadStrictWhole(text, kInt32Min, kInt32Max))
+        return {static_cast<std::int32_t>(*read), {}};
+    if (forController && ReadFixed(text, 4, -kMaxRateThousandths, kMaxRateThousandths))
+        return {std::nullopt, std::string(option) + " " + std::string(text) +
+                                  ": a height with decimals needs --text-height"};
+    return {std::nullopt, WholeNumberProblem(option, text, kInt32Min, kInt32Max)};
+}
+
+// The unit size of --text-height with the heights read at the units' decimals, or why not.
+std::optional<std::string> ReadUnitSize(const HeightTexts& texts, ProgramUnits units,
+                                        std::optional<UnitSize>& size) {
+    UnitSize read;
+    const bool inches = units == ProgramUnits::Inches;
+    read.decimals = inches ? 4 : 3;
+    const std::int64_t unit = StepsPerUnit(read.decimals);
+    const std::string decimalsText = inches ? "four decimals in inches" : "three decimals in mm";
+    // Defaults: 2 mm up and 1 mm down, or a tenth and a hundredth of an inch.
+    read.travelHeight = inches ? unit / 10 : 2 * unit;
+    read.engravingDepth = inches ? -unit / 100 : -unit;
+    const auto height = ReadFixed(*texts.textHeight, read.decimals, 1, kMaxUnits * unit);
+    if (!height)
+        return "--text-height needs a number above 0 up to " + std::to_string(kMaxUnits) +
+               " with at most " + decimalsText + ", not " + Quoted(*texts.textHeight);
+    read.emHeight = *height;
+    for (auto [option, text, value] : {std::tuple{"--travel", &texts.travel, &read.travelHeight},
+                                       std::tuple{"--depth", &texts.depth, &read.engravingDepth}}) {
+        if (!*text) continue;
+        const auto steps = ReadFixed(**text, read.decimals, -kMaxUnits * unit, kMaxUnits * unit);
+        if (!steps)
+            return std::string(option) + " needs a number from -" + std::to_string(kMaxUnits) +
+                   " to " + std::to_string(kMaxUnits) + " with at most " + decimalsText + ", not " +
+                   Quoted(**text);
+        *value = *steps;
+    }
+    // A cut as deep as the letters are tall leaves no letters.
+    if (std::abs(read.engravingDepth) >= read.emHeight)
+        return "--depth " + StepsText(read.engravingDepth, read.decimals) +
+               " reaches the text height " + StepsText(read.emHeight, read.decimals);
+    size = read;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadHeights(const HeightTexts& texts, bool forController,
+                                       ProgramUnits units, ProgramSettings& settings) {
+    if (texts.textHeight) return ReadUnitSize(texts, units, settings.unitSize);
+    for (auto [option, text, value] :
+         {std::tuple{"--travel", &texts.travel, &settings.travelHeight},
+          std::tuple{"--depth", &texts.depth, &settings.engravingDepth}}) {
+        if (!*text) continue;
+        const WholeHeight read = ReadWholeHeight(option, **text, forController);
+        if (!read.value) return read.problem;
+        *value = *read.value;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TravelProblem(const ProgramSettings& settings) {
+    // Whole heights are steps of no decimals.
+    const std::optional<UnitSize>& size = settings.unitSize;
+    const int decimals = size ? size->decimals : 0;
+    const std::int64_t travel = size ? size->travelHeight : settings.travelHeight;
+    const std::int64_t depth = size ? size->engravingDepth : settings.engravingDepth;
+    const std::string height = "--travel " + StepsText(travel, decimals);
+    if (travel <= 0) return height + " is not above the work surface (Z 0)";
+    if (travel <= depth) return height + " is not above --depth " + StepsText(depth, decimals);
+    return std::nullopt;
+}
+
+}  // namespace scrivafresa::cli

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "generation/engraving_program.h"
+
+namespace scrivafresa::cli {
+
+// --travel, --depth and --text-height as given, read together once the units are known.
+struct HeightTexts {
+    std::optional<std::string> travel;
+    std::optional<std::string> depth;
+    std::optional<std::string> textHeight;
+};
+
+// Reads the heights into the settings: with a text height, as a unit size at the units'
+// decimals (three in mm, four in inch); else as whole numbers at the pixel scale. Returns why
+// they cannot be read, or nothing.
+std::optional<std::string> ReadHeights(const HeightTexts& texts, bool forController,
+                                       ProgramUnits units, ProgramSettings& settings);
+
+// Why the travel height lets the rapid moves run along or inside the work, or nothing.
+std::optional<std::string> TravelProblem(const ProgramSettings& settings);
+
+}  // namespace scrivafresa::cli

@@ -1,0 +1,73 @@
+#include "cli/usage_text.h"
+
+namespace scrivafresa::cli {
+
+std::string UsageText() {
+    return R"(Usage: scrivafresa-cli [options] TEXT
+Turns TEXT into a G-code engraving program (lines end in CR LF) and prints its extents.
+
+  --font NAME        font face, matched as the window does (default "Verdana")
+  --font-file PATH   use this font file instead of matching a face (a .jhf file is a
+                     stroke font)
+  --list-fonts       list the stroke faces that --font takes, one a line
+  --size POINTS      size in points at 96 pixels per inch (default 36, an em height of 48 px)
+  --height PIXELS    font height in pixels as the window's font holds it (negative: em height;
+                     positive: cell height); overrides --size
+  --bold --italic --underline --strikeout
+  --scale N          1 to 500 (default 100)
+  --travel N         travel height, a whole number (default 2; decimals with --text-height)
+  --depth N          engraving depth, a whole number (default -1; decimals with --text-height)
+  -o, --output FILE  write the program to FILE instead of standard output
+  --svg FILE         also draw the toolpath as an SVG picture (travel blue, cuts red, Y up,
+                     one program unit = one SVG unit), viewable in a browser
+  -h, --help         show this text;  --version  show the version
+
+For a controller that runs the program as it is (GRBL, LinuxCNC):
+  --feed F           feed rate for cutting moves (a positive number, in program units per
+                     minute); adds a header, a feed on every plunge and cut, and a program end
+  --plunge-feed F    feed rate for the plunge (default: the cutting feed)
+  --units mm|inch    the program's unit word ("G21" or "G20"; default mm); inch programs
+                     need --text-height
+  --text-height H    make the em of the text H program units tall (not with --scale); the
+                     letters come from the outline at sub-pixel precision, and X, Y and Z are
+                     written with three decimals in mm, four in inch; --travel and --depth
+                     then take as many decimals (defaults 2 and -1 in mm, 0.1 and -0.01 in
+                     inch), and a --depth as deep as the text is tall is refused
+  --spindle RPM      start the spindle clockwise at RPM before the first move, stop it at the end
+  --spindle-wait S   seconds to wait after starting the spindle, before the first plunge
+                     (default 2; 0 writes no wait); needs --spindle
+  --rapid-rate R     rapid rate for the time estimate, in program units per minute
+                     (default 1000 for mm, 40 for inch)
+  These need --feed. Without --feed the program holds only the moves. With --feed,
+  the cut and rapid lengths and the time at these rates are printed before the extents.
+  With --feed, --travel must lie above the work surface (0) and above --depth.
+
+  --work-area WxH    refuse (exit 2) a program with any point outside 0 <= X <= W,
+                     0 <= Y <= H, in program units (such as 200x150 or 7.5x5.25)
+
+  --order as-is|short  cut the figures in the order of the text (default), or reorder them
+                     for short rapid moves (the same cuts, closed figures started anywhere
+                     along them, open strokes cut either way)
+  --stats            print the cut and rapid lengths (and the time, with --feed), the job's
+                     width and height from X0 Y0 and the extents, and write no program
+                     (not with -o)
+
+How the tool follows the letters (every strategy writes in the same frame, so switching
+never moves the engraving on the work):
+  --strategy S       outline (default): around each letter's outline at the --depth;
+                     centerline: along each letter's centre line at the --depth;
+                     vcarve: a V-bit along the centre line, as deep as the letter is wide,
+                     so its flanks cut the letter's true shape (--depth plays no part)
+  --bit-angle DEG    the V-bit's included angle, 10 to 170 (default 90); vcarve only
+  --max-depth D      the deepest V-carve cut, in program units (no cap by default); wider
+                     parts are cleared flat at D
+  A path that reaches 5000 pixels in x or y is left out whole; standard error counts the
+  characters that lost paths.
+
+An empty TEXT gives an empty program (with --feed: the header and the program end, no move).
+TEXT may not hold control characters. Put "--" before a TEXT that starts with "-".
+Exit status: 0 done, 1 font or file problem, 2 usage error.
+)";
+}
+
+}  // namespace scrivafresa::cli
