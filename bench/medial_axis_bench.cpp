@@ -21,7 +21,7 @@ std::vector<GlyphContours> Trace(const std::string& file, const std::u32string& 
                                  double tolerance) {
     static FreeTypeLibrary library;
     std::string problem;
-    auto face = FontFace::Open(library.get(), file, 0, problem);
+    auto face = FontFace::Open(library.Get(), file, 0, problem);
     std::vector<GlyphContours> glyphs;
     if (!face) return glyphs;
     for (char32_t c : text) {

@@ -58,7 +58,7 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
                                                 ? std::make_unique<OutlineSource>(*request.fontFile)
                                                 : std::make_unique<OutlineSource>();
     // Refused before anything is engraved, also for an empty text: the font is the same.
-    const ResolvedFace face = source->Resolve(request.font);
+    const FaceInUse face = source->Resolve(request.font);
     if (!face.usable)
         return Say(kExitFailed, face.problem.empty()
                                     ? "no usable font for \"" + request.font.Name + "\""

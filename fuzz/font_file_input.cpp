@@ -68,7 +68,7 @@ void RunFontFile(FontFile& file, std::span<const std::uint8_t> input) {
     OutlineSource source(file.Write(input));
     EngravingFont font;
     font.Name = "any";
-    const ResolvedFace face = source.Resolve(font);
+    const FaceInUse face = source.Resolve(font);
     if (!face.usable && face.problem.empty()) {
         std::fprintf(stderr, "font fault: an unusable font without a reason\n");
         std::abort();

@@ -20,7 +20,7 @@ class FreeTypeLibrary {
     ~FreeTypeLibrary();
     FreeTypeLibrary(const FreeTypeLibrary&) = delete;
     FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
-    FT_Library get() const { return library_; }
+    FT_Library Get() const { return library_; }
 
   private:
     FT_Library library_ = nullptr;

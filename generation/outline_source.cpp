@@ -61,12 +61,14 @@ FontKey KeyOf(const EngravingFont& font) {
     return {font.Name, font.Style.bold, font.Style.italic, font.Pitch, font.Charset};
 }
 
-struct ResolvedFont {
+// The faces that draw one font: its own outline face or a stroke face, what the front ends are
+// told of it, and the fallback faces for the characters it lacks, found when first needed.
+struct FontFaceSet {
     GlyphSource primary;
     // Set instead of the primary face's outlines when the font is a stroke face.
     const StrokeFace* strokes = nullptr;
     double strokeSlant = 0;
-    ResolvedFace description;
+    FaceInUse inUse;
     std::unique_ptr<FallbackFaces> fallbacks;
     bool fallbacksSorted = false;
     std::unordered_map<char32_t, GlyphSource> fallbackFor;
@@ -130,7 +132,7 @@ struct OutlineSource::State {
     std::unique_ptr<FontCatalogue> catalogue;
     std::string catalogueProblem;
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> faces;
-    std::map<FontKey, ResolvedFont> fonts;
+    std::map<FontKey, FontFaceSet> fonts;
     std::unordered_map<GlyphKey, GlyphShape, GlyphKeyHash> glyphs;
     std::size_t cachedPoints = 0;
     std::map<std::string, std::pair<std::unique_ptr<StrokeFace>, std::string>> strokeFaces;
@@ -138,7 +140,7 @@ struct OutlineSource::State {
     FontFace* OpenFace(const std::string& file, int index, std::string& problem) {
         auto [it, added] = faces.try_emplace({file, index});
         if (added) {
-            it->second = FontFace::Open(library.get(), file, index, problem);
+            it->second = FontFace::Open(library.Get(), file, index, problem);
             if (it->second && !it->second->HasOutlines()) {
                 problem = "the font " + file + " has no outlines to trace";
                 it->second.reset();
@@ -160,11 +162,11 @@ struct OutlineSource::State {
 
     // A stroke face, from the font file or from the project's own table of names; false when
     // the font is not one.
-    bool ResolveStrokeFace(const EngravingFont& font, ResolvedFont& resolved) {
+    bool ResolveStrokeFace(const EngravingFont& font, FontFaceSet& resolved) {
         const StrokeFaceName* named = fontFile ? nullptr : FindStrokeFace(font.Name);
         if (fontFile ? !IsStrokeFontFile(*fontFile) : !named) return false;
 
-        ResolvedFace& d = resolved.description;
+        FaceInUse& d = resolved.inUse;
         d.file = fontFile ? *fontFile : std::string(kStrokeFontFolder) + std::string(named->file);
         std::string problem;
         const StrokeFace* face = OpenStrokeFace(d.file, problem);
@@ -199,9 +201,9 @@ struct OutlineSource::State {
         return catalogue.get();
     }
 
-    ResolvedFont& Resolve(const EngravingFont& font) {
+    FontFaceSet& Resolve(const EngravingFont& font) {
         auto [it, added] = fonts.try_emplace(KeyOf(font));
-        ResolvedFont& resolved = it->second;
+        FontFaceSet& resolved = it->second;
         if (!added) return resolved;
         if (ResolveStrokeFace(font, resolved)) return resolved;
 
@@ -222,7 +224,7 @@ struct OutlineSource::State {
                 resolved.primary.face = OpenFace(choice->file, choice->index, problem);
                 resolved.primary.synthesis = choice->synthesis;
                 file = choice->file;
-                resolved.description.familyAsked = choice->familyAsked;
+                resolved.inUse.familyAsked = choice->familyAsked;
             } else {
                 problem = "no installed font matches \"" + font.Name + "\"";
             }
@@ -230,7 +232,7 @@ struct OutlineSource::State {
             problem = catalogueProblem;
         }
 
-        ResolvedFace& d = resolved.description;
+        FaceInUse& d = resolved.inUse;
         if (const FontFace* face = resolved.primary.face) {
             d.usable = true;
             d.family = face->Family();
@@ -243,7 +245,7 @@ struct OutlineSource::State {
 
     // The face that draws a character: the font's own, else the first fallback that has it,
     // else the font's own missing-glyph box.
-    std::pair<GlyphSource, unsigned> GlyphFor(ResolvedFont& font, const EngravingFont& request,
+    std::pair<GlyphSource, unsigned> GlyphFor(FontFaceSet& font, const EngravingFont& request,
                                               char32_t c) {
         const unsigned own = font.primary.face->GlyphIndex(c);
         if (own != 0 || fontFile || !catalogue) return {font.primary, own};
@@ -252,7 +254,7 @@ struct OutlineSource::State {
     }
 
     // The first face in fontconfig's order for the font that has the character, if any.
-    std::optional<std::pair<GlyphSource, unsigned>> FallbackFor(ResolvedFont& font,
+    std::optional<std::pair<GlyphSource, unsigned>> FallbackFor(FontFaceSet& font,
                                                                 const EngravingFont& request,
                                                                 char32_t c) {
         if (!Catalogue()) return std::nullopt;
@@ -290,7 +292,7 @@ struct OutlineSource::State {
     // fontconfig sorts for the font, as with any face; from a font file, which uses no
     // fontconfig, it is drawn as the stroke face's box.
     std::vector<StrokeCharacter> LayOutStrokes(std::string_view text, const EngravingFont& font,
-                                               ResolvedFont& resolved, int em, std::int64_t& pen) {
+                                               FontFaceSet& resolved, int em, std::int64_t& pen) {
         MakeRoomForGlyphs();
         std::vector<StrokeCharacter> placed;
         pen = 0;
@@ -312,7 +314,7 @@ struct OutlineSource::State {
     }
 
     TracedText StrokeTextOutline(std::string_view text, const EngravingFont& font,
-                                 ResolvedFont& resolved) {
+                                 FontFaceSet& resolved) {
         const StrokeFace& face = *resolved.strokes;
         const int em = face.EmPixelsForHeight(font.Height);
         const CellMetrics metrics = face.Metrics(em);
@@ -370,7 +372,7 @@ struct OutlineSource::State {
 PlacedGlyphs OutlineSource::GetTextGlyphs(std::string_view text, const EngravingFont& font) {
     PlacedGlyphs placed;
     if (text.empty()) return placed;
-    ResolvedFont& resolved = state_->Resolve(font);
+    FontFaceSet& resolved = state_->Resolve(font);
     if (!resolved.primary.face && !resolved.strokes) return placed;
 
     state_->MakeRoomForGlyphs();
@@ -434,8 +436,8 @@ OutlineSource::OutlineSource(std::string fontFile) : state_(std::make_unique<Sta
 
 OutlineSource::~OutlineSource() = default;
 
-ResolvedFace OutlineSource::Resolve(const EngravingFont& font) {
-    return state_->Resolve(font).description;
+FaceInUse OutlineSource::Resolve(const EngravingFont& font) {
+    return state_->Resolve(font).inUse;
 }
 
 TextOutline OutlineSource::GetTextOutline(std::string_view text, const EngravingFont& font) {
@@ -446,7 +448,7 @@ TracedText OutlineSource::TraceText(std::string_view text, const EngravingFont& 
     TracedText traced;
     TextOutline& outline = traced.outline;
     if (text.empty()) return traced;
-    ResolvedFont& resolved = state_->Resolve(font);
+    FontFaceSet& resolved = state_->Resolve(font);
     if (resolved.strokes) return state_->StrokeTextOutline(text, font, resolved);
     FontFace* face = resolved.primary.face;
     if (!face) return traced;
@@ -497,7 +499,7 @@ namespace scrivafresa {
 TextStrokes OutlineSource::GetTextStrokes(std::string_view text, const EngravingFont& font) {
     TextStrokes out;
     if (text.empty()) return out;
-    ResolvedFont& resolved = state_->Resolve(font);
+    FontFaceSet& resolved = state_->Resolve(font);
     if (!resolved.strokes) return out;
     const StrokeFace& face = *resolved.strokes;
     const int em = face.EmPixelsForHeight(font.Height);

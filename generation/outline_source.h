@@ -15,9 +15,9 @@
 
 namespace scrivafresa {
 
-// Which face a font resolves to, so that a front end can say so or refuse a font that gives
+// The face a font engraves with, so that a front end can name it or refuse a font that gives
 // nothing to engrave.
-struct ResolvedFace {
+struct FaceInUse {
     bool usable = false;  // a scalable face with outlines was found
     std::string family;   // e.g. "DejaVu Sans"
     std::string style;    // e.g. "Bold"
@@ -109,7 +109,7 @@ class OutlineSource {
     // Contours are traced once per glyph and kept like the flattened glyphs.
     PlacedGlyphs GetTextGlyphs(std::string_view text, const EngravingFont& font);
 
-    ResolvedFace Resolve(const EngravingFont& font);
+    FaceInUse Resolve(const EngravingFont& font);
 
   private:
     struct State;

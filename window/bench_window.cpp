@@ -43,7 +43,7 @@ BenchWindow::BenchWindow(WindowServices services)
     BuildMenus();
     BuildStatusBar();
     resize(TForm1::kClientSize.width(),
-           TForm1::kClientSize.height() + outerSize().height() - TForm1::kOuterSize.height());
+           TForm1::kClientSize.height() + OuterSize().height() - TForm1::kOuterSize.height());
     runSettingsDialog = [](MachineSettingsDialog& dialog) {
         return dialog.exec() == QDialog::Accepted;
     };
@@ -54,7 +54,7 @@ BenchWindow::BenchWindow(WindowServices services)
     svgDialog_.nameFilters = {QStringLiteral("SVG (*.svg)"), QStringLiteral("Tutti i file (*)")};
     svgDialog_.defaultSuffix = QStringLiteral("svg");
     svgDialog_.selectedNameFilter = svgDialog_.nameFilters.front();
-    setMachineSettings(LoadMachineSettings());
+    SetSettings(LoadMachineSettings());
     connect(Form1, &TForm1::RunFinished, this, &BenchWindow::ShowRunFigures);
     connect(Form1, &TForm1::FontChanged, this, &BenchWindow::ShowFace);
     ShowFace();
@@ -116,7 +116,7 @@ void BenchWindow::BuildStatusBar() {
     for (QLabel* label : {Units, Face, LeftOut, Job}) statusBar()->addWidget(label);
 }
 
-QSize BenchWindow::outerSize() const {
+QSize BenchWindow::OuterSize() const {
     return TForm1::kOuterSize +
            QSize(0, menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 }
@@ -128,7 +128,7 @@ QString BenchWindow::AboutText() {
         .arg(QStringLiteral(SCRIVAFRESA_VERSION), QString::fromLatin1(qVersion()));
 }
 
-void BenchWindow::setMachineSettings(const MachineSettings& settings) {
+void BenchWindow::SetSettings(const MachineSettings& settings) {
     settings_ = settings;
     StoreMachineSettings(settings_);
     UpdateChoices();
@@ -150,7 +150,7 @@ void BenchWindow::UpdateChoices() {
         choices.textHeight = settings_.textHeight;
     }
     choices.workArea = settings_.workArea;
-    Form1->setRunChoices(choices);
+    Form1->SetChoices(choices);
     Units->setText(!settings_.controllerReady ? QStringLiteral("单位：程序单位")
                    : settings_.controller.units == ProgramUnits::Inches
                        ? QStringLiteral("单位：inch")
@@ -158,8 +158,8 @@ void BenchWindow::UpdateChoices() {
 }
 
 void BenchWindow::ShowFace() {
-    const ResolvedFace face = Form1->EngravingFace();
-    const std::string name = Form1->Testo->canvasFont().Name;
+    const FaceInUse face = Form1->EngravingFace();
+    const std::string name = Form1->Testo->CanvasFont().Name;
     if (!face.usable)
         Face->setText(QStringLiteral("no usable font for %1").arg(Quoted(name)));
     else if (!face.familyAsked)
@@ -168,14 +168,14 @@ void BenchWindow::ShowFace() {
                                Quoted(face.family + (face.style.empty() ? "" : " " + face.style))));
     else
         // A stroke face engraves; the edit can only show the text in an outline face.
-        Face->setText(StrokeFaceNotice(Form1->TestoDaScrivere->engravingFont()));
+        Face->setText(StrokeFaceNotice(Form1->TestoDaScrivere->TextFont()));
 }
 
 void BenchWindow::ShowRunFigures() {
-    const RunChoices& choices = Form1->runChoices();
+    const RunChoices& choices = Form1->Choices();
     ran_ = true;
     lastVBitAngle_ = choices.strategy.strategy == Strategy::VCarve ? choices.strategy.bitAngle : 0;
-    const EngravingRun& run = Form1->lastRun();
+    const EngravingRun& run = Form1->LastRun();
     const EngravingProgram& program = run.program;
     const std::string text = Form1->TestoDaScrivere->text().toStdString();
     if (run.tooComplexBeyond > 0)
@@ -186,7 +186,7 @@ void BenchWindow::ShowRunFigures() {
         LeftOut->setText(Text(LeftOutNotice(program.charactersLeftOut, text)));
     else
         LeftOut->clear();
-    const JobFigures figures = MeasureProgram(program.text, Form1->lastTravelHeight());
+    const JobFigures figures = MeasureProgram(program.text, Form1->LastTravelHeight());
     if (!choices.controller) {
         Job->setText(Text(DescribeJob(figures)));
         return;
@@ -198,7 +198,7 @@ void BenchWindow::ShowRunFigures() {
 
 void BenchWindow::OpenMachineSettings() {
     MachineSettingsDialog dialog(settings_, this);
-    if (runSettingsDialog(dialog)) setMachineSettings(dialog.settings());
+    if (runSettingsDialog(dialog)) SetSettings(dialog.Settings());
 }
 
 void BenchWindow::ExportSvgClick() {
@@ -207,7 +207,7 @@ void BenchWindow::ExportSvgClick() {
         return;
     }
     if (!services_.chooseSavePath(this, svgDialog_)) return;
-    const std::string picture = DrawToolpathSvg(Form1->lastRun().program, lastVBitAngle_);
+    const std::string picture = DrawToolpathSvg(Form1->LastRun().program, lastVBitAngle_);
     const SaveOutcome outcome = SaveProgramFile(
         svgDialog_.fileName, QByteArray(picture.data(), static_cast<qsizetype>(picture.size())));
     if (!outcome.saved) services_.showError(this, outcome.message);
@@ -222,7 +222,7 @@ void BenchWindow::setVisible(bool visible) {
         }
         if (!placed_) {
             if (const QScreen* screen = QGuiApplication::primaryScreen())
-                move(CentredOrigin(screen->geometry(), outerSize()));
+                move(CentredOrigin(screen->geometry(), OuterSize()));
             placed_ = true;
         }
     }

@@ -47,11 +47,11 @@ class BenchWindow : public QMainWindow {
     QLabel* Job;
 
     // The size of the whole window with both bars, frame included, that it is centred on.
-    QSize outerSize() const;
+    QSize OuterSize() const;
 
-    const MachineSettings& machineSettings() const { return settings_; }
+    const MachineSettings& Settings() const { return settings_; }
     // Takes the settings for the next runs and keeps them for the next start.
-    void setMachineSettings(const MachineSettings& settings);
+    void SetSettings(const MachineSettings& settings);
 
     // Runs the settings dialog; true when it was accepted. Tests answer it in place.
     std::function<bool(MachineSettingsDialog&)> runSettingsDialog;

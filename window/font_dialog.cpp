@@ -96,13 +96,13 @@ EngravingFontDialog::EngravingFontDialog(const FontChoice& current, QWidget* par
     layout->addLayout(fields);
     layout->addWidget(buttons);
 
-    selectFamily(current.font.family());
+    SelectFamily(current.font.family());
     pointSize->setValue(current.font.pointSizeF() > 0 ? current.font.pointSizeF() : 12);
     bold->setChecked(current.font.weight() > QFont::Normal);
     italic->setChecked(current.font.italic());
     underline->setChecked(current.font.underline());
     strikeOut->setChecked(current.font.strikeOut());
-    selectColor(current.color.value_or(Qt::black));
+    SelectColor(current.color.value_or(Qt::black));
 
     connect(familyList, &QListWidget::currentRowChanged, this, [this] { ShowSample(); });
     connect(pointSize, &QDoubleSpinBox::valueChanged, this, [this] { ShowSample(); });
@@ -112,20 +112,20 @@ EngravingFontDialog::EngravingFontDialog(const FontChoice& current, QWidget* par
     ShowSample();
 }
 
-QStringList EngravingFontDialog::families() const {
+QStringList EngravingFontDialog::Families() const {
     QStringList names;
     for (int row = 0; row < familyList->count(); ++row) names << familyList->item(row)->text();
     return names;
 }
 
-QList<QColor> EngravingFontDialog::colors() const {
+QList<QColor> EngravingFontDialog::Colors() const {
     QList<QColor> offered;
     for (int index = 0; index < color->count(); ++index)
         offered << color->itemData(index).value<QColor>();
     return offered;
 }
 
-void EngravingFontDialog::selectFamily(const QString& family) {
+void EngravingFontDialog::SelectFamily(const QString& family) {
     QList<QListWidgetItem*> found = familyList->findItems(family, Qt::MatchFixedString);
     if (found.isEmpty()) {
         familyList->addItem(family);
@@ -134,7 +134,7 @@ void EngravingFontDialog::selectFamily(const QString& family) {
     familyList->setCurrentItem(found.front());
 }
 
-void EngravingFontDialog::selectColor(const QColor& chosen) {
+void EngravingFontDialog::SelectColor(const QColor& chosen) {
     const QColor opaque = chosen.toRgb();
     int index = color->findData(opaque);
     if (index < 0) {
@@ -144,7 +144,7 @@ void EngravingFontDialog::selectColor(const QColor& chosen) {
     color->setCurrentIndex(index);
 }
 
-FontChoice EngravingFontDialog::currentChoice() const {
+FontChoice EngravingFontDialog::CurrentChoice() const {
     FontChoice choice;
     if (const QListWidgetItem* item = familyList->currentItem())
         choice.font.setFamily(item->text());
@@ -158,7 +158,7 @@ FontChoice EngravingFontDialog::currentChoice() const {
 }
 
 void EngravingFontDialog::ShowSample() {
-    const FontChoice choice = currentChoice();
+    const FontChoice choice = CurrentChoice();
     // A stroke face has no outline face of its own for the screen: the edit's stand-in shows.
     QFont shown = ShownFont(choice.font);
     sample->setFont(shown);

@@ -20,15 +20,15 @@ class EngravingFontDialog : public QDialog {
     explicit EngravingFontDialog(const FontChoice& current, QWidget* parent = nullptr);
 
     // The faces offered, stroke faces first.
-    QStringList families() const;
+    QStringList Families() const;
     // The colours offered: the sixteen basic colours, and the one the dialog opened on.
-    QList<QColor> colors() const;
+    QList<QColor> Colors() const;
 
-    FontChoice currentChoice() const;
+    FontChoice CurrentChoice() const;
     // Selects a face, offered or not: one not offered is added to the list, as a font the
     // window already engraves in must stay choosable.
-    void selectFamily(const QString& family);
-    void selectColor(const QColor& color);
+    void SelectFamily(const QString& family);
+    void SelectColor(const QColor& color);
 
     QListWidget* familyList;
     QDoubleSpinBox* pointSize;

@@ -78,7 +78,7 @@ bool operator==(const MachineSettings& a, const MachineSettings& b) {
             (a.workArea->width == b.workArea->width && a.workArea->height == b.workArea->height));
 }
 
-bool SettingsReading::ok() const {
+bool SettingsReading::Ok() const {
     for (const QString& problem : problems)
         if (!problem.isEmpty()) return false;
     return true;
@@ -255,7 +255,7 @@ void MachineSettingsDialog::accept() {
                     QStringLiteral(": ") + reading.problems[i];
     }
     Problem->setText(first);
-    if (!reading.ok()) return;
+    if (!reading.Ok()) return;
     settings_ = reading.settings;
     QDialog::accept();
 }

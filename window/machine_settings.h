@@ -60,7 +60,7 @@ struct SettingTexts {
 struct SettingsReading {
     MachineSettings settings;
     std::array<QString, kSettingFields> problems;  // empty where the field reads well
-    bool ok() const;
+    bool Ok() const;
 };
 
 SettingsReading ReadSettingTexts(const SettingTexts& texts);
@@ -85,7 +85,7 @@ class MachineSettingsDialog : public QDialog {
     QLabel* Problem;
 
     // The settings once accepted.
-    const MachineSettings& settings() const { return settings_; }
+    const MachineSettings& Settings() const { return settings_; }
 
     void accept() override;
 

@@ -131,9 +131,9 @@ TForm1::TForm1(WindowServices services)
     font.Height = HeightFromPoints(36, pixelsPerInch_);
     font.Charset = kGb2312Charset;  // taken over from the window's font
     font.Color = kColorRed;
-    TestoDaScrivere->setEngravingFont(font);
+    TestoDaScrivere->SetTextFont(font);
     SetPenWidthFromDiametro();
-    Testo->setCanvasFont(font);
+    Testo->SetCanvasFont(font);
 
     SaveDialog1.title = QStringLiteral("保存 程序 GCode");
     SaveDialog1.nameFilters = {QStringLiteral("File GCode standard (*.gc)"),
@@ -153,7 +153,7 @@ void TForm1::BuildControls() {
     TestoDaScrivere = new EngravingTextEdit(QStringLiteral("在这里输入要雕刻的文字"), this);
     TestoDaScrivere->setGeometry(38, 7, 739, 104);
     // A run engraves at most 255 characters; the edit takes no more.
-    TestoDaScrivere->setMaxCharacters(255);
+    TestoDaScrivere->SetMaxCharacters(255);
 
     Label5 = PlacedLabel(this, QStringLiteral("尺寸"), 52, 114);
     Label6 = PlacedLabel(this, QStringLiteral("100"), 124, 114);
@@ -228,12 +228,12 @@ void TForm1::Handle(QObject* sender, void (TForm1::*handler)(QObject*)) {
 }
 
 void TForm1::SetEngravingFont(const EngravingFont& font) {
-    TestoDaScrivere->setEngravingFont(font);
-    Testo->setCanvasFont(font);
+    TestoDaScrivere->SetTextFont(font);
+    Testo->SetCanvasFont(font);
 }
 
 void TForm1::SetPenWidthFromDiametro() {
-    Testo->setPenWidth(ReadWholeNumber(View(Diametro->text().toUtf8())));
+    Testo->SetPenWidth(ReadWholeNumber(View(Diametro->text().toUtf8())));
 }
 
 void TForm1::GenerateClick(QObject*) {
@@ -271,7 +271,7 @@ void TForm1::GenerateClick(QObject*) {
     }
 
     const QByteArray text = TestoDaScrivere->text().toUtf8();
-    EngravingRun run = EngraveText(outlines_, paths_, View(text), Testo->canvasFont(), settings,
+    EngravingRun run = EngraveText(outlines_, paths_, View(text), Testo->CanvasFont(), settings,
                                    choices_.strategy, choices_.controller, choices_.order);
     if (!run.problem.empty()) throw std::runtime_error(run.problem);
     // A text too complex to trace engraves nothing, as an empty outline does.
@@ -291,7 +291,7 @@ void TForm1::GenerateClick(QObject*) {
     // The whole program in one step: appending line by line is far slower for long programs.
     Memo1->setPlainText(MemoTextOf(program.text));
     // Zoomed to fit, a V-carve groove is drawn as wide as the cone cuts it.
-    Testo->setVBitAngle(choices_.strategy.strategy == Strategy::VCarve
+    Testo->SetVBitAngle(choices_.strategy.strategy == Strategy::VCarve
                             ? std::optional<double>(choices_.strategy.bitAngle)
                             : std::nullopt);
     Testo->MoveTo(QPoint(0, 0));
@@ -310,12 +310,12 @@ void TForm1::SetPreviewFitToWindow(bool fit) {
     Testo->SetFitToWindow(fit);
 }
 
-ResolvedFace TForm1::EngravingFace() {
-    return outlines_.Resolve(Testo->canvasFont());
+FaceInUse TForm1::EngravingFace() {
+    return outlines_.Resolve(Testo->CanvasFont());
 }
 
 void TForm1::FontClick(QObject*) {
-    const EngravingFont current = TestoDaScrivere->engravingFont();
+    const EngravingFont current = TestoDaScrivere->TextFont();
     FontDialog1.font = DialogFont(current, pixelsPerInch_);
     FontDialog1.color = ColorOf(current.Color);
     const std::optional<FontChoice> chosen =

@@ -86,17 +86,17 @@ class TForm1 : public QWidget {
     // Inside another window the form is a part of it, and that window does both.
     void setVisible(bool visible) override;
 
-    const RunChoices& runChoices() const { return choices_; }
-    void setRunChoices(const RunChoices& choices) { choices_ = choices; }
+    const RunChoices& Choices() const { return choices_; }
+    void SetChoices(const RunChoices& choices) { choices_ = choices; }
     // The last run as the core gave it (its program is also in the memo).
-    const EngravingRun& lastRun() const { return lastRun_; }
+    const EngravingRun& LastRun() const { return lastRun_; }
     // The travel height the last run was made with: where its tool starts.
-    double lastTravelHeight() const { return lastTravel_; }
+    double LastTravelHeight() const { return lastTravel_; }
     // The face that engraves the text in the current engraving font.
-    ResolvedFace EngravingFace();
+    FaceInUse EngravingFace();
     // The preview shows the whole toolpath scaled into it, or 1:1.
     void SetPreviewFitToWindow(bool fit);
-    bool previewFitsWindow() const { return Testo->fitToWindow(); }
+    bool PreviewFitsWindow() const { return Testo->FitToWindow(); }
 
   Q_SIGNALS:
     // After every Generate that made a program, and after a font change.

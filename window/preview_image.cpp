@@ -70,14 +70,14 @@ PreviewImage::PreviewImage(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PreviewImage::setPenWidth(int width) {
+void PreviewImage::SetPenWidth(int width) {
     if (width < 0) return;
     penWidth_ = width;
     // At 1:1 the pen is only the pen of the next run; zoomed to fit it is the width drawn.
     if (fit_) PaintFitted();
 }
 
-void PreviewImage::setVBitAngle(std::optional<double> degrees) {
+void PreviewImage::SetVBitAngle(std::optional<double> degrees) {
     if (degrees && !(*degrees > 0 && *degrees < 180)) return;
     vBitAngle_ = degrees;
     if (fit_) PaintFitted();

@@ -27,24 +27,24 @@ class PreviewImage : public QWidget {
 
     explicit PreviewImage(QWidget* parent = nullptr);
 
-    const QImage& picture() const { return picture_; }
+    const QImage& Picture() const { return picture_; }
 
     // The canvas font: the engraving font the outline is taken in. No text is drawn with it.
-    const EngravingFont& canvasFont() const { return font_; }
-    void setCanvasFont(const EngravingFont& font) { font_ = font; }
+    const EngravingFont& CanvasFont() const { return font_; }
+    void SetCanvasFont(const EngravingFont& font) { font_ = font; }
 
     // The cutter diameter: in pixels at 1:1 (0 draws one-pixel lines), in program units when
     // zoomed to fit.
-    int penWidth() const { return penWidth_; }
-    void setPenWidth(int width);
+    int PenWidth() const { return penWidth_; }
+    void SetPenWidth(int width);
 
     // A V-bit's included angle in degrees, above 0 and below 180: zoomed to fit, the cuts of a
     // run that cuts below the surface (a V-carve) are then as wide as the cone at their depth
     // and shaded by it. Nothing, or a run at the engraving depth: as wide as the cutter.
-    void setVBitAngle(std::optional<double> degrees);
+    void SetVBitAngle(std::optional<double> degrees);
 
     // Off by default: the picture at 1:1. Switching redraws the last run's strokes.
-    bool fitToWindow() const { return fit_; }
+    bool FitToWindow() const { return fit_; }
     void SetFitToWindow(bool fit);
 
     // White picture framed in black with the current pen; the current position stays.
@@ -54,7 +54,7 @@ class PreviewImage : public QWidget {
     void DrawStrokes(const std::vector<PreviewStroke>& strokes);
 
     // The last run's strokes, kept so that a change of mode can draw them again.
-    const std::vector<PreviewStroke>& strokes() const { return strokes_; }
+    const std::vector<PreviewStroke>& Strokes() const { return strokes_; }
 
     QSize sizeHint() const override { return picture_.size(); }
 

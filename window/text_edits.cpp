@@ -48,13 +48,13 @@ QValidator::State CharacterLimit::validate(QString& input, int& pos) const {
     return Acceptable;
 }
 
-void EngravingTextEdit::setMaxCharacters(int characters) {
+void EngravingTextEdit::SetMaxCharacters(int characters) {
     // Room for every character to take two UTF-16 units; the validator counts characters.
     setMaxLength(2 * characters);
     setValidator(new CharacterLimit(characters, this));
 }
 
-void EngravingTextEdit::setEngravingFont(const EngravingFont& font) {
+void EngravingTextEdit::SetTextFont(const EngravingFont& font) {
     font_ = font;
     setFont(DisplayFont(font));
     QPalette colours = palette();

@@ -38,10 +38,10 @@ class EngravingTextEdit : public SelectingLineEdit {
   public:
     using SelectingLineEdit::SelectingLineEdit;
 
-    const EngravingFont& engravingFont() const { return font_; }
-    void setEngravingFont(const EngravingFont& font);
+    const EngravingFont& TextFont() const { return font_; }
+    void SetTextFont(const EngravingFont& font);
     // The edit takes at most this many characters.
-    void setMaxCharacters(int characters);
+    void SetMaxCharacters(int characters);
 
   private:
     EngravingFont font_;

@@ -12,7 +12,7 @@ namespace {
 std::optional<FontChoice> AskFont(QWidget* parent, const FontChoice& current) {
     EngravingFontDialog dialog(current, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.currentChoice();
+    return dialog.CurrentChoice();
 }
 
 bool AskSavePath(QWidget* parent, SaveDialogSettings& settings) {

@@ -81,7 +81,7 @@ void GenerateClick(benchmark::State& state, const QString& family, const QString
     QCoreApplication::processEvents();
     for (auto _ : state) ClickUntilPainted(form);
     state.counters["program_lines"] = form.Memo1->blockCount() - 1;
-    state.counters["em_px"] = -form.Testo->canvasFont().Height;
+    state.counters["em_px"] = -form.Testo->CanvasFont().Height;
     state.SetLabel(form.Dimensioni->text().toStdString());
 }
 
@@ -144,7 +144,7 @@ void VCarveUntilPainted(benchmark::State& state, bool fresh) {
         form->TestoDaScrivere->setText(QStringLiteral("雕刻文字").repeated(22).left(85));
         RunChoices choices;
         choices.strategy.strategy = Strategy::VCarve;
-        form->setRunChoices(choices);
+        form->SetChoices(choices);
         form->SetPreviewFitToWindow(true);
         form->show();
         QCoreApplication::processEvents();

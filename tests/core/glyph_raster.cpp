@@ -13,7 +13,7 @@ GlyphContours TraceGlyph(const std::string& file, int face, char32_t character, 
                          const Synthesis& synthesis, double tolerance) {
     static FreeTypeLibrary library;
     std::string problem;
-    const auto font = FontFace::Open(library.get(), file, face, problem);
+    const auto font = FontFace::Open(library.Get(), file, face, problem);
     GlyphContours contours;
     if (!font) return contours;
     const unsigned glyph = font->GlyphIndex(character);

@@ -203,7 +203,7 @@ class InstalledFontsTest : public ::testing::Test {
 };
 
 TEST_F(InstalledFontsTest, VerdanaResolvesToDejaVuSansWhereItIsMissing) {
-    const ResolvedFace face = source.Resolve(Font("Verdana"));
+    const FaceInUse face = source.Resolve(Font("Verdana"));
     ASSERT_TRUE(face.usable) << face.problem;
     EXPECT_EQ(face.family, "DejaVu Sans");
     OutlineSource pinned{kDejaVuSans};
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InstalledFontsTest, FixedPitchAsksForAMonospacedFace) {
     EngravingFont font = Font("");
     font.Pitch = FontPitch::Fixed;
-    const ResolvedFace face = source.Resolve(font);
+    const FaceInUse face = source.Resolve(font);
     ASSERT_TRUE(face.usable);
     EXPECT_EQ(face.family, "DejaVu Sans Mono");
 }
@@ -292,7 +292,7 @@ TEST(SystemFontsTest, AnyFamilyGivesAUsableFaceOrSaysWhy) {
         SCOPED_TRACE(family);
         EngravingFont font = Font(family);
         font.Charset = kGb2312Charset;
-        const ResolvedFace face = source.Resolve(font);
+        const FaceInUse face = source.Resolve(font);
         const TextOutline outline = source.GetTextOutline("Hi 雕", font);
         if (!face.usable) {
             EXPECT_FALSE(face.problem.empty());

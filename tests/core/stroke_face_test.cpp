@@ -170,7 +170,7 @@ TEST_F(StrokeFaceTest, ListsExactlyTheOfferedFacesAndResolvesThemByName) {
     std::vector<std::string> names;
     for (const StrokeFaceName& face : StrokeFaceNames()) {
         names.emplace_back(face.name);
-        const ResolvedFace resolved = source.Resolve(Font(std::string(face.name)));
+        const FaceInUse resolved = source.Resolve(Font(std::string(face.name)));
         EXPECT_TRUE(resolved.usable) << face.name << ": " << resolved.problem;
         EXPECT_EQ(resolved.family, face.name);
     }
@@ -251,7 +251,7 @@ TEST_F(StrokeFaceTest, UnderlineAndStrikeOutAreSingleOpenStrokesAcrossTheText) {
 TEST_F(StrokeFaceTest, BoldIsRefusedWithAReason) {
     EngravingFont bold = simplex;
     bold.Style.bold = true;
-    const ResolvedFace resolved = source.Resolve(bold);
+    const FaceInUse resolved = source.Resolve(bold);
     EXPECT_FALSE(resolved.usable);
     EXPECT_THAT(resolved.problem, HasSubstr("no bold"));
     EXPECT_TRUE(source.GetTextOutline("H", bold).empty());
@@ -280,7 +280,7 @@ TEST_F(StrokeFaceTest, CharactersTheFaceLacksComeFromOutlineFaces) {
 
 TEST(StrokeFontFileTest, DrawsACharacterItLacksAsABoxWithoutFontconfig) {
     OutlineSource source{kRomanSimplex};
-    const ResolvedFace resolved = source.Resolve(Font("any"));
+    const FaceInUse resolved = source.Resolve(Font("any"));
     ASSERT_TRUE(resolved.usable) << resolved.problem;
     const std::vector<TextOutline> figures = FiguresOf(source.GetTextOutline("é", Font("any")));
     ASSERT_EQ(figures.size(), 1u);
@@ -304,7 +304,7 @@ class StrokeFontFileProblem : public ::testing::Test {
 
     std::string Problem(const std::filesystem::path& file) {
         OutlineSource source{file.string()};
-        const ResolvedFace resolved = source.Resolve(Font("any"));
+        const FaceInUse resolved = source.Resolve(Font("any"));
         EXPECT_FALSE(resolved.usable);
         EXPECT_TRUE(source.GetTextOutline("H", Font("any")).empty());
         return resolved.problem;

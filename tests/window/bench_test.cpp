@@ -71,7 +71,7 @@ class BenchTest : public ::testing::Test {
         QProcess cli;
         QStringList arguments = {QStringLiteral("--font"), QStringLiteral("DejaVu Sans"),
                                  QStringLiteral("--height"),
-                                 QString::number(form->Testo->canvasFont().Height)};
+                                 QString::number(form->Testo->CanvasFont().Height)};
         arguments << options << form->TestoDaScrivere->text();
         cli.start(QStringLiteral(SCRIVAFRESA_CLI), arguments);
         EXPECT_TRUE(cli.waitForFinished(60000));
@@ -121,20 +121,20 @@ TEST_F(BenchTest, MenusHoldTheirItemsInTheFormsLanguageWithTheirShortcuts) {
     EXPECT_TRUE(bench->Outline->isChecked());
     EXPECT_FALSE(bench->ShortOrder->isChecked());
     EXPECT_FALSE(bench->FitToWindow->isChecked());
-    EXPECT_TRUE(form->runChoices() == RunChoices{});
+    EXPECT_TRUE(form->Choices() == RunChoices{});
 }
 
 TEST_F(BenchTest, StrategiesAreExclusiveAndReachTheRun) {
     bench->VCarve->trigger();
     EXPECT_FALSE(bench->Outline->isChecked());
-    EXPECT_EQ(form->runChoices().strategy.strategy, Strategy::VCarve);
+    EXPECT_EQ(form->Choices().strategy.strategy, Strategy::VCarve);
     bench->Centerline->trigger();
     EXPECT_FALSE(bench->VCarve->isChecked());
-    EXPECT_EQ(form->runChoices().strategy.strategy, Strategy::Centerline);
+    EXPECT_EQ(form->Choices().strategy.strategy, Strategy::Centerline);
     bench->ShortOrder->trigger();
-    EXPECT_EQ(form->runChoices().order, PathOrder::Short);
+    EXPECT_EQ(form->Choices().order, PathOrder::Short);
     bench->FitToWindow->trigger();
-    EXPECT_TRUE(form->previewFitsWindow());
+    EXPECT_TRUE(form->PreviewFitsWindow());
 }
 
 TEST_F(BenchTest, KeysGenerateAndSaveAsTheButtonsDoAndEnterInAnEditStillDoesNothing) {
@@ -162,7 +162,7 @@ TEST_F(BenchTest, TheFormSitsUnchangedBetweenTheBarsAndTheWholeWindowIsCentred) 
     EXPECT_EQ(form->pos(), QPoint(0, bench->menuBar()->height()));
     EXPECT_EQ(bench->height(), TForm1::kClientSize.height() + bench->menuBar()->height() +
                                    bench->statusBar()->height());
-    const QSize outer = bench->outerSize();
+    const QSize outer = bench->OuterSize();
     EXPECT_EQ(outer.width(), TForm1::kOuterSize.width());
     EXPECT_EQ(outer.height() - TForm1::kOuterSize.height(), bench->height() - form->height());
     EXPECT_EQ(bench->pos(), CentredOrigin(QGuiApplication::primaryScreen()->geometry(), outer));
@@ -196,7 +196,7 @@ class BenchRunTest : public BenchTest, public ::testing::WithParamInterface<Same
 
 TEST_P(BenchRunTest, GenerateAndSaveWriteTheCommandLinesBytes) {
     const SameAsCommandLine& c = GetParam();
-    if (c.controllerReady) bench->setMachineSettings(c.machine ? *c.machine : ControllerReady());
+    if (c.controllerReady) bench->SetSettings(c.machine ? *c.machine : ControllerReady());
     form->P1->setText(c.travel);
     form->P2->setText(c.depth);
     if (c.strategy == Strategy::Centerline) bench->Centerline->trigger();
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BenchTest, AnInchProgramWithoutATextHeightIsRefused) {
     MachineSettings settings = ControllerReady();
     settings.controller.units = ProgramUnits::Inches;
-    bench->setMachineSettings(settings);
+    bench->SetSettings(settings);
     form->Generate->click();
     ASSERT_EQ(desktop.errors.size(), 1u);
     EXPECT_TRUE(desktop.errors[0].contains(QStringLiteral("inch programs need a text height")))
@@ -345,7 +345,7 @@ TEST_F(BenchTest, MachineSettingsAreKeptForTheNextStartAndTheChoicesAreNot) {
     bench->MachineSettingsItem->trigger();
     bench->VCarve->trigger();
     bench->ShortOrder->trigger();
-    const MachineSettings chosen = bench->machineSettings();
+    const MachineSettings chosen = bench->Settings();
     EXPECT_TRUE(chosen.controllerReady);
     EXPECT_EQ(chosen.controller.feed, 12'500);
     EXPECT_EQ(chosen.controller.units, ProgramUnits::Inches);
@@ -358,20 +358,20 @@ TEST_F(BenchTest, MachineSettingsAreKeptForTheNextStartAndTheChoicesAreNot) {
 
     bench.reset();
     BenchWindow next(desktop.Services());
-    EXPECT_TRUE(next.machineSettings() == chosen);
+    EXPECT_TRUE(next.Settings() == chosen);
     EXPECT_TRUE(next.Outline->isChecked());
     EXPECT_FALSE(next.ShortOrder->isChecked());
-    EXPECT_EQ(next.Form1->runChoices().strategy, StrategySettings{});
-    ASSERT_TRUE(next.Form1->runChoices().controller);
-    EXPECT_TRUE(SameControllerWords(*next.Form1->runChoices().controller, chosen.controller));
-    EXPECT_EQ(next.Form1->runChoices().textHeight, 5'625);
-    ASSERT_TRUE(next.Form1->runChoices().workArea);
-    EXPECT_EQ(next.Form1->runChoices().workArea->width, 80'000);
+    EXPECT_EQ(next.Form1->Choices().strategy, StrategySettings{});
+    ASSERT_TRUE(next.Form1->Choices().controller);
+    EXPECT_TRUE(SameControllerWords(*next.Form1->Choices().controller, chosen.controller));
+    EXPECT_EQ(next.Form1->Choices().textHeight, 5'625);
+    ASSERT_TRUE(next.Form1->Choices().workArea);
+    EXPECT_EQ(next.Form1->Choices().workArea->width, 80'000);
     EXPECT_EQ(next.Units->text(), QStringLiteral("单位：inch"));
 }
 
 TEST_F(BenchTest, WithNothingStoredTheSettingsAreTheDefaultsAndABadStoredValueIsItsDefault) {
-    EXPECT_TRUE(bench->machineSettings() == MachineSettings{});
+    EXPECT_TRUE(bench->Settings() == MachineSettings{});
     EXPECT_EQ(bench->Units->text(), QStringLiteral("单位：程序单位"));
     bench.reset();
     {
@@ -382,7 +382,7 @@ TEST_F(BenchTest, WithNothingStoredTheSettingsAreTheDefaultsAndABadStoredValueIs
     BenchWindow next(desktop.Services());
     MachineSettings expected;
     expected.bitAngle = 60;
-    EXPECT_TRUE(next.machineSettings() == expected);
+    EXPECT_TRUE(next.Settings() == expected);
 }
 
 TEST_F(BenchTest, TheDialogRefusesAFieldTheCommandLineWouldRefuseAndShowsItThere) {
@@ -409,7 +409,7 @@ TEST_F(BenchTest, TheDialogRefusesAFieldTheCommandLineWouldRefuseAndShowsItThere
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_FALSE(field->toolTip().isEmpty());
         EXPECT_TRUE(dialog.Problem->text().contains(QString::fromLatin1(c.text)));
-        EXPECT_TRUE(dialog.settings() == MachineSettings{});
+        EXPECT_TRUE(dialog.Settings() == MachineSettings{});
     }
 }
 
@@ -433,7 +433,7 @@ TEST_P(StrictHeightsTest, AControllerReadyRunIsRefusedWithTheReasonAtTheField) {
 
     MachineSettings settings = ControllerReady();
     settings.textHeight = c.textHeight;
-    bench->setMachineSettings(settings);
+    bench->SetSettings(settings);
     bench->GenerateProgram->trigger();
     ASSERT_EQ(desktop.errors.size(), 1u);
     EXPECT_TRUE(desktop.errors[0].contains(QString::fromUtf8(c.reason)))
@@ -444,7 +444,7 @@ TEST_P(StrictHeightsTest, AControllerReadyRunIsRefusedWithTheReasonAtTheField) {
     EXPECT_EQ(field->toolTip(), desktop.errors[0]);
 
     // The form's own program reads the same fields leniently and runs.
-    bench->setMachineSettings(MachineSettings{});
+    bench->SetSettings(MachineSettings{});
     bench->GenerateProgram->trigger();
     EXPECT_EQ(desktop.errors.size(), 1u);
     EXPECT_TRUE(form->Memo1->toPlainText().startsWith(QStringLiteral("G0 Z")));
@@ -468,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // With a text height an inch program is as small as the letters are: it runs.
 TEST_F(BenchTest, AnInchProgramWithATextHeightRuns) {
-    bench->setMachineSettings(SizedInUnits(ProgramUnits::Inches, 5'000, 2'000));
+    bench->SetSettings(SizedInUnits(ProgramUnits::Inches, 5'000, 2'000));
     form->TestoDaScrivere->setText(QStringLiteral("H"));
     form->P1->setText(QStringLiteral("0.1"));
     form->P2->setText(QStringLiteral("-0.01"));
@@ -482,7 +482,7 @@ TEST_F(BenchTest, AnInchProgramWithATextHeightRuns) {
 TEST_F(BenchTest, AProgramOutsideTheWorkAreaIsRefusedWithItsReach) {
     MachineSettings settings = SizedInUnits(ProgramUnits::Millimetres, 10'000, 2'000);
     settings.workArea = WorkArea{50'000, 500'000};  // 5 x 50 mm: "HHH" is wider
-    bench->setMachineSettings(settings);
+    bench->SetSettings(settings);
     form->TestoDaScrivere->setText(QStringLiteral("HHH"));
     form->Memo1->setPlainText(QStringLiteral("the last program"));
     bench->GenerateProgram->trigger();
@@ -494,7 +494,7 @@ TEST_F(BenchTest, AProgramOutsideTheWorkAreaIsRefusedWithItsReach) {
     EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("the last program"));
 
     settings.workArea = WorkArea{1'000'000, 500'000};
-    bench->setMachineSettings(settings);
+    bench->SetSettings(settings);
     bench->GenerateProgram->trigger();
     EXPECT_EQ(desktop.errors.size(), 1u);
     EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("G21")));
@@ -520,7 +520,7 @@ TEST_F(BenchTest, StatusBarSaysWhatTheRunCostAndWhatWasLeftOut) {
     EXPECT_TRUE(bench->Job->text().endsWith(QStringLiteral("(program units)")));
     EXPECT_TRUE(bench->LeftOut->text().isEmpty());
 
-    bench->setMachineSettings(ControllerReady());
+    bench->SetSettings(ControllerReady());
     bench->GenerateProgram->trigger();
     EXPECT_TRUE(bench->Job->text().contains(QStringLiteral(" mm, about ")))
         << bench->Job->text().toStdString();

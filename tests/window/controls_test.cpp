@@ -136,11 +136,11 @@ TEST_F(WindowTest, FontsOfTheWindowTheButtonAndTheEngraving) {
     engraving.Height = -48;
     engraving.Charset = kGb2312Charset;
     engraving.Color = kColorRed;
-    EXPECT_EQ(form->TestoDaScrivere->engravingFont(), engraving);
-    EXPECT_EQ(form->Testo->canvasFont(), engraving);
+    EXPECT_EQ(form->TestoDaScrivere->TextFont(), engraving);
+    EXPECT_EQ(form->Testo->CanvasFont(), engraving);
     EXPECT_EQ(QFontInfo(form->TestoDaScrivere->font()).pixelSize(), 48);
     EXPECT_EQ(form->TestoDaScrivere->palette().color(QPalette::Text), QColor(255, 0, 0));
-    EXPECT_EQ(form->Testo->penWidth(), 1);
+    EXPECT_EQ(form->Testo->PenWidth(), 1);
 }
 
 TEST_F(WindowTest, TheTextToEngraveHoldsAtMost255Characters) {

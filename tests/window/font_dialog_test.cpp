@@ -37,8 +37,8 @@ TEST_F(WindowTest, CancelledFontDialogChangesNothing) {
         EXPECT_FALSE(opened.font.bold());
         EXPECT_EQ(opened.color, QColor(Qt::red));
     }
-    EXPECT_EQ(form->TestoDaScrivere->engravingFont(), StartingFont());
-    EXPECT_EQ(form->Testo->canvasFont(), StartingFont());
+    EXPECT_EQ(form->TestoDaScrivere->TextFont(), StartingFont());
+    EXPECT_EQ(form->Testo->CanvasFont(), StartingFont());
 }
 
 TEST_F(WindowTest, ConfirmedFontDialogSetsBothCopiesAndThePenAgain) {
@@ -49,7 +49,7 @@ TEST_F(WindowTest, ConfirmedFontDialogSetsBothCopiesAndThePenAgain) {
     chosen.setUnderline(true);
     desktop.fontAnswer = chosen;
     form->Diametro->setText(QStringLiteral("4"));
-    form->Testo->setPenWidth(9);
+    form->Testo->SetPenWidth(9);
     form->Font->click();
 
     EngravingFont expected = StartingFont();
@@ -58,9 +58,9 @@ TEST_F(WindowTest, ConfirmedFontDialogSetsBothCopiesAndThePenAgain) {
     expected.Style.bold = true;
     expected.Style.italic = true;
     expected.Style.underline = true;
-    EXPECT_EQ(form->TestoDaScrivere->engravingFont(), expected);
-    EXPECT_EQ(form->Testo->canvasFont(), expected);
-    EXPECT_EQ(form->Testo->penWidth(), 4);
+    EXPECT_EQ(form->TestoDaScrivere->TextFont(), expected);
+    EXPECT_EQ(form->Testo->CanvasFont(), expected);
+    EXPECT_EQ(form->Testo->PenWidth(), 4);
     const QFontInfo shown(form->TestoDaScrivere->font());
     EXPECT_EQ(shown.family(), QStringLiteral("DejaVu Serif"));
     EXPECT_TRUE(shown.italic());
@@ -83,8 +83,8 @@ TEST_F(WindowTest, ConfirmingTheFontDialogUnchangedKeepsTheFont) {
     form = std::make_unique<TForm1>(services);
     form->Font->click();
     form->Font->click();
-    EXPECT_EQ(form->TestoDaScrivere->engravingFont(), StartingFont());
-    EXPECT_EQ(form->Testo->canvasFont(), StartingFont());
+    EXPECT_EQ(form->TestoDaScrivere->TextFont(), StartingFont());
+    EXPECT_EQ(form->Testo->CanvasFont(), StartingFont());
 }
 
 TEST_F(WindowTest, ChosenColourColoursTheEditButNotThePreview) {
@@ -93,13 +93,13 @@ TEST_F(WindowTest, ChosenColourColoursTheEditButNotThePreview) {
     desktop.fontAnswer = FontChoice(chosen, QColor(0x00, 0x80, 0x80));
     form->Font->click();
 
-    EXPECT_EQ(form->TestoDaScrivere->engravingFont().Color, 0x808000u);  // 0x00BBGGRR
-    EXPECT_EQ(form->Testo->canvasFont().Color, 0x808000u);
+    EXPECT_EQ(form->TestoDaScrivere->TextFont().Color, 0x808000u);  // 0x00BBGGRR
+    EXPECT_EQ(form->Testo->CanvasFont().Color, 0x808000u);
     EXPECT_EQ(form->TestoDaScrivere->palette().color(QPalette::Text), QColor(0x00, 0x80, 0x80));
 
     form->TestoDaScrivere->setText(QStringLiteral("H"));
     form->Generate->click();
-    const QImage& picture = form->Testo->picture();
+    const QImage& picture = form->Testo->Picture();
     int teal = 0, red = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
@@ -113,18 +113,18 @@ TEST_F(WindowTest, ChosenColourColoursTheEditButNotThePreview) {
 TEST_F(WindowTest, StrokeFaceEngravesAndTheEditShowsItsStandIn) {
     const QString face = QStringLiteral("Hershey Roman Simplex");
     ASSERT_NE(FindStrokeFace(face.toStdString()), nullptr);
-    EXPECT_TRUE(StrokeFaceNotice(form->TestoDaScrivere->engravingFont()).isEmpty());
+    EXPECT_TRUE(StrokeFaceNotice(form->TestoDaScrivere->TextFont()).isEmpty());
     QFont chosen(face);
     chosen.setPointSize(36);
     desktop.fontAnswer = chosen;
     form->Font->click();
 
-    EXPECT_EQ(form->TestoDaScrivere->engravingFont().Name, face.toStdString());
-    EXPECT_EQ(form->TestoDaScrivere->engravingFont().Height, -48);
+    EXPECT_EQ(form->TestoDaScrivere->TextFont().Name, face.toStdString());
+    EXPECT_EQ(form->TestoDaScrivere->TextFont().Height, -48);
     const QFontInfo shown(form->TestoDaScrivere->font());
     EXPECT_EQ(shown.family(), QString::fromLatin1(kStrokeFaceShownIn));
     EXPECT_EQ(shown.pixelSize(), 48);
-    const QString notice = StrokeFaceNotice(form->TestoDaScrivere->engravingFont());
+    const QString notice = StrokeFaceNotice(form->TestoDaScrivere->TextFont());
     EXPECT_TRUE(notice.contains(face));
     EXPECT_TRUE(notice.contains(QString::fromLatin1(kStrokeFaceShownIn)));
 
@@ -161,13 +161,13 @@ TEST_F(WindowTest, DesktopFontDialogOpensOnTheChoiceAndOffersEveryEngravableFace
     start.setItalic(true);
     const std::optional<FontChoice> cancelled =
         AnswerDesktopDialog(form.get(), FontChoice(start, QColor(Qt::red)), [](auto& dialog) {
-            const QStringList families = dialog.families();
+            const QStringList families = dialog.Families();
             EXPECT_TRUE(families.contains(QStringLiteral("DejaVu Sans")));
             for (const StrokeFaceName& stroke : StrokeFaceNames())
                 EXPECT_TRUE(
                     families.contains(QString::fromUtf8(stroke.name.data(), stroke.name.size())));
-            EXPECT_EQ(dialog.colors().size(), 16);
-            const FontChoice shown = dialog.currentChoice();
+            EXPECT_EQ(dialog.Colors().size(), 16);
+            const FontChoice shown = dialog.CurrentChoice();
             EXPECT_EQ(shown.font.family(), QStringLiteral("DejaVu Sans"));
             EXPECT_EQ(shown.font.pointSize(), 36);
             EXPECT_TRUE(shown.font.italic());
@@ -179,11 +179,11 @@ TEST_F(WindowTest, DesktopFontDialogOpensOnTheChoiceAndOffersEveryEngravableFace
 
     const std::optional<FontChoice> confirmed =
         AnswerDesktopDialog(form.get(), FontChoice(start), [](auto& dialog) {
-            dialog.selectFamily(QStringLiteral("Hershey Script Simplex"));
+            dialog.SelectFamily(QStringLiteral("Hershey Script Simplex"));
             dialog.pointSize->setValue(20.25);
             dialog.bold->setChecked(true);
             dialog.strikeOut->setChecked(true);
-            dialog.selectColor(QColor(0x12, 0x34, 0x56));  // not a basic colour
+            dialog.SelectColor(QColor(0x12, 0x34, 0x56));  // not a basic colour
             dialog.accept();
         });
     ASSERT_TRUE(confirmed.has_value());

@@ -56,7 +56,7 @@ class GenerateTest : public WindowTest {
     EngravingProgram Expected(const QString& text, int scale = 100) {
         const QByteArray bytes = text.toUtf8();
         return RunGeneration(source_, {bytes.constData(), static_cast<std::size_t>(bytes.size())},
-                             form->Testo->canvasFont(), scale, form->P1->text().toStdString(),
+                             form->Testo->CanvasFont(), scale, form->P1->text().toStdString(),
                              form->P2->text().toStdString());
     }
 
@@ -106,15 +106,15 @@ TEST_F(GenerateTest, ProgramExtentsAndPictureFollowTheInputs) {
 
         // The preview shows this run's strokes, and only them: painted afresh from the strokes
         // of the same inputs, the picture is the same to the pixel.
-        EXPECT_TRUE(form->Testo->strokes() == expected.strokes);
+        EXPECT_TRUE(form->Testo->Strokes() == expected.strokes);
         PreviewImage painted;
-        painted.setPenWidth(form->Testo->penWidth());
+        painted.SetPenWidth(form->Testo->PenWidth());
         painted.ClearPreview();
         painted.MoveTo(QPoint(0, 0));
         painted.DrawStrokes(expected.strokes);
-        EXPECT_TRUE(form->Testo->picture() == painted.picture());
-        EXPECT_EQ(CountOf(form->Testo->picture(), kRed) > 0, !expected.strokes.empty());
-        pictures.push_back(form->Testo->picture().copy());
+        EXPECT_TRUE(form->Testo->Picture() == painted.Picture());
+        EXPECT_EQ(CountOf(form->Testo->Picture(), kRed) > 0, !expected.strokes.empty());
+        pictures.push_back(form->Testo->Picture().copy());
     }
     // Each text and scale draws a picture of its own.
     for (std::size_t i = 0; i < pictures.size(); ++i)
@@ -130,7 +130,7 @@ TEST_F(GenerateTest, EmptyTextGivesAnEmptyMemoZeroExtentsAndAFramedWhitePicture)
     form->Generate->click();
     EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
     EXPECT_EQ(form->Dimensioni->text(), QStringLiteral("-x=0 -y=0 x=0 y=0"));
-    const QImage& picture = form->Testo->picture();
+    const QImage& picture = form->Testo->Picture();
     EXPECT_EQ(CountOf(picture, kBlack), 2 * 778 + 2 * 202 - 4);
     EXPECT_EQ(CountOf(picture, kWhite), 776 * 200);
 }
@@ -139,17 +139,17 @@ TEST_F(GenerateTest, TwoRunsWithTheSameInputsLeaveTheSameResults) {
     form->Generate->click();
     const std::string firstProgram = MemoBytes(*form);
     const QString firstExtents = form->Dimensioni->text();
-    const QImage firstPicture = form->Testo->picture().copy();
+    const QImage firstPicture = form->Testo->Picture().copy();
 
     form->Generate->click();
     EXPECT_TRUE(MemoBytes(*form) == firstProgram);
     EXPECT_EQ(form->Dimensioni->text(), firstExtents);
-    EXPECT_TRUE(form->Testo->picture() == firstPicture);
+    EXPECT_TRUE(form->Testo->Picture() == firstPicture);
 }
 
 TEST_F(GenerateTest, PreviewDrawsTheToolpathInBlueAndRedInsideABlackFrame) {
     form->Generate->click();
-    const QImage& picture = form->Testo->picture();
+    const QImage& picture = form->Testo->Picture();
     ASSERT_EQ(picture.size(), QSize(778, 202));
 
     // The first travel starts at (0, 0), over the frame.
@@ -201,11 +201,11 @@ TEST_F(GenerateTest, PreviewDrawsTheToolpathInBlueAndRedInsideABlackFrame) {
 TEST_F(GenerateTest, Scale200DoublesTheDrawingAboutTheCornerAndLargerScalesAreCutAtTheEdges) {
     form->TestoDaScrivere->setText(QStringLiteral("Ho"));
     form->Generate->click();
-    const QRect atScale100 = BoxOf(form->Testo->picture(), kRed);
+    const QRect atScale100 = BoxOf(form->Testo->Picture(), kRed);
 
     form->ScrollBar1->setValue(200);
     form->Generate->click();
-    const QRect atScale200 = BoxOf(form->Testo->picture(), kRed);
+    const QRect atScale200 = BoxOf(form->Testo->Picture(), kRed);
     EXPECT_NEAR(atScale200.left(), 2 * atScale100.left(), 2);
     EXPECT_NEAR(atScale200.top(), 2 * atScale100.top(), 2);
     EXPECT_NEAR(atScale200.right(), 2 * atScale100.right(), 2);
@@ -219,10 +219,10 @@ TEST_F(GenerateTest, Scale200DoublesTheDrawingAboutTheCornerAndLargerScalesAreCu
     form->Font->click();
     form->TestoDaScrivere->setText(QStringLiteral("gauge engraver"));
     form->Generate->click();
-    const QRect cut = BoxOf(form->Testo->picture(), kRed);
+    const QRect cut = BoxOf(form->Testo->Picture(), kRed);
     EXPECT_EQ(cut.right(), 776);
     EXPECT_EQ(cut.bottom(), 200);
-    EXPECT_EQ(form->Testo->picture().pixel(777, 100), kBlack);
+    EXPECT_EQ(form->Testo->Picture().pixel(777, 100), kBlack);
 }
 
 TEST_F(GenerateTest, PenWidthFollowsTheCutterDiameterAsTyped) {
@@ -237,7 +237,7 @@ TEST_F(GenerateTest, PenWidthFollowsTheCutterDiameterAsTyped) {
     for (const Case& c : cases) {
         form->Diametro->setText(QStringLiteral("1"));
         for (const char* text : c.typed) form->Diametro->setText(QString::fromUtf8(text));
-        EXPECT_EQ(form->Testo->penWidth(), c.width) << c.typed.back();
+        EXPECT_EQ(form->Testo->PenWidth(), c.width) << c.typed.back();
     }
 }
 
@@ -245,14 +245,14 @@ TEST_F(GenerateTest, FrameAndStrokesShareTheCutterWidth) {
     form->Diametro->setText(QStringLiteral("5"));
     form->Diametro->setText(QStringLiteral("-3"));
     form->Generate->click();
-    const QImage& wide = form->Testo->picture();
+    const QImage& wide = form->Testo->Picture();
     EXPECT_EQ(wide.pixel(2, 100), kBlack);
     EXPECT_EQ(wide.pixel(6, 100), kWhite);
     const int wideRed = CountOf(wide, kRed);
 
     form->Diametro->setText(QStringLiteral("abc"));
     form->Generate->click();
-    const QImage& thin = form->Testo->picture();
+    const QImage& thin = form->Testo->Picture();
     EXPECT_EQ(thin.pixel(0, 100), kBlack);
     EXPECT_EQ(thin.pixel(1, 100), kWhite);
     EXPECT_GT(wideRed, 3 * CountOf(thin, kRed));
@@ -263,7 +263,7 @@ TEST_F(GenerateTest, AHugeCutterPaintsTheWholePictureWithoutFailing) {
     form->TestoDaScrivere->setText(QStringLiteral("I"));
     form->Generate->click();
     EXPECT_FALSE(form->Memo1->toPlainText().isEmpty());
-    EXPECT_EQ(CountOf(form->Testo->picture(), kWhite), 0);
+    EXPECT_EQ(CountOf(form->Testo->Picture(), kWhite), 0);
 }
 
 }  // namespace

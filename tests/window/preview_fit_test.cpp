@@ -65,7 +65,7 @@ TEST_P(FitTextTest, WholeToolpathFillsTheFrameAtItsAspectWithTheOriginMarked) {
     form->Testo->SetFitToWindow(true);
     form->Generate->click();
 
-    const QImage& picture = form->Testo->picture();
+    const QImage& picture = form->Testo->Picture();
     const QRect red = BoxOf(picture, kRed);
     ASSERT_FALSE(red.isEmpty());
     // Inside the margin (a hairline cut may reach half a pixel past it) ...
@@ -80,7 +80,7 @@ TEST_P(FitTextTest, WholeToolpathFillsTheFrameAtItsAspectWithTheOriginMarked) {
     const QByteArray text = form->TestoDaScrivere->text().toUtf8();
     const EngravingProgram program =
         RunGeneration(source, {text.constData(), static_cast<std::size_t>(text.size())},
-                      form->Testo->canvasFont(), 100, "2", "-1");
+                      form->Testo->CanvasFont(), 100, "2", "-1");
     const CutBounds cut = BoundsOf(program.strokes);
     const double spanX = cut.maxX - cut.minX;
     const double spanY = cut.maxY - cut.minY;
@@ -114,25 +114,25 @@ INSTANTIATE_TEST_SUITE_P(Texts, FitTextTest,
 TEST_F(WindowTest, TogglingTheFitRedrawsTheLastRunAndLeavesTheActualSizeAsItWas) {
     form->Diametro->setText(QStringLiteral("2"));
     form->Generate->click();
-    const QImage actualSize = form->Testo->picture().copy();
+    const QImage actualSize = form->Testo->Picture().copy();
 
     form->Testo->SetFitToWindow(true);
-    const QImage fitted = form->Testo->picture().copy();
+    const QImage fitted = form->Testo->Picture().copy();
     EXPECT_FALSE(fitted == actualSize);
     EXPECT_FALSE(BoxOf(fitted, kRed).isEmpty());
     // The same picture as a run made while zoomed to fit.
     form->Generate->click();
-    EXPECT_TRUE(form->Testo->picture() == fitted);
+    EXPECT_TRUE(form->Testo->Picture() == fitted);
 
     form->Testo->SetFitToWindow(false);
-    EXPECT_TRUE(form->Testo->picture() == actualSize);
+    EXPECT_TRUE(form->Testo->Picture() == actualSize);
     form->Generate->click();
-    EXPECT_TRUE(form->Testo->picture() == actualSize);
+    EXPECT_TRUE(form->Testo->Picture() == actualSize);
 }
 
 TEST(PreviewFitTest, CutIsDrawnAtTheCutterDiameterAtTheSameScale) {
     PreviewImage preview;
-    preview.setPenWidth(2);  // program units
+    preview.SetPenWidth(2);  // program units
     preview.SetFitToWindow(true);
     preview.ClearPreview();
     PreviewStroke cut;
@@ -142,7 +142,7 @@ TEST(PreviewFitTest, CutIsDrawnAtTheCutterDiameterAtTheSameScale) {
     preview.DrawStrokes({cut});
 
     // 12 units by 2 with the cutter's round ends.
-    const QRect red = BoxOf(preview.picture(), kRed);
+    const QRect red = BoxOf(preview.Picture(), kRed);
     EXPECT_NEAR(static_cast<double>(red.height()) / red.width(), 2.0 / 12, 0.01);
     EXPECT_NEAR(red.width(), kFitArea.width(), 2);
 }
@@ -168,13 +168,13 @@ TEST(PreviewFitTest, VCarveCutIsAsWideAsTheConeAtItsDepth) {
     for (const Case& c : {Case{90, 2}, Case{60, 2 * std::tan(std::numbers::pi / 6)},
                           Case{120, 2 * std::tan(std::numbers::pi / 3)}}) {
         PreviewImage preview;
-        preview.setPenWidth(5);  // not the V-bit's width
-        preview.setVBitAngle(c.angle);
+        preview.SetPenWidth(5);  // not the V-bit's width
+        preview.SetVBitAngle(c.angle);
         preview.SetFitToWindow(true);
         preview.ClearPreview();
         preview.DrawStrokes(CutAlongX(100));
         // The deepest cut is drawn in the stroke's own colour.
-        const QRect red = BoxOf(preview.picture(), kRed);
+        const QRect red = BoxOf(preview.Picture(), kRed);
         EXPECT_NEAR(static_cast<double>(red.height()) / red.width(), c.width / (10 + c.width), 0.01)
             << c.angle;
     }
@@ -182,8 +182,8 @@ TEST(PreviewFitTest, VCarveCutIsAsWideAsTheConeAtItsDepth) {
 
 TEST(PreviewFitTest, VCarveShadesShallowCutsPalerAndARunAtTheEngravingDepthKeepsTheCutter) {
     PreviewImage preview;
-    preview.setPenWidth(2);
-    preview.setVBitAngle(90);
+    preview.SetPenWidth(2);
+    preview.SetVBitAngle(90);
     preview.SetFitToWindow(true);
     preview.ClearPreview();
     std::vector<PreviewStroke> strokes = CutAlongX(100);
@@ -192,7 +192,7 @@ TEST(PreviewFitTest, VCarveShadesShallowCutsPalerAndARunAtTheEngravingDepthKeeps
     shallow.depth = 20;
     strokes.push_back(shallow);
     preview.DrawStrokes(strokes);
-    const QImage& picture = preview.picture();
+    const QImage& picture = preview.Picture();
     const QRect deep = BoxOf(picture, kRed);
     ASSERT_FALSE(deep.isEmpty());
     // Along the shallow cut, right of the deep one, the colour is a paler red.
@@ -205,7 +205,7 @@ TEST(PreviewFitTest, VCarveShadesShallowCutsPalerAndARunAtTheEngravingDepthKeeps
     // Depth 0 everywhere: an outline or centre-line run, as wide as the cutter.
     preview.ClearPreview();
     preview.DrawStrokes(CutAlongX(0));
-    const QRect cut = BoxOf(preview.picture(), kRed);
+    const QRect cut = BoxOf(preview.Picture(), kRed);
     EXPECT_NEAR(static_cast<double>(cut.height()) / cut.width(), 2.0 / 12, 0.01);
 }
 
@@ -214,7 +214,7 @@ TEST(PreviewFitTest, EmptyRunLeavesTheFrameOnly) {
     preview.SetFitToWindow(true);
     preview.ClearPreview();
     preview.DrawStrokes({});
-    const QImage& picture = preview.picture();
+    const QImage& picture = preview.Picture();
     EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(picture.pixel(400, 100), qRgb(255, 255, 255));
     EXPECT_TRUE(BoxOf(picture, kMark).isEmpty());
