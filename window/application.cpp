@@ -56,12 +56,12 @@ int RunApplication(int argc, char** argv) {
     try {
         BenchWindow bench;
         bench.show();
-        application.exec();
+        return application.exec();
     } catch (const std::exception& failure) {
         QMessageBox::critical(nullptr, QStringLiteral("Scrivafresa"),
                               ErrorBoxText(QString::fromLocal8Bit(failure.what())));
+        return 1;
     }
-    return 0;
 }
 
 }  // namespace scrivafresa

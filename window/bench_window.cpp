@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QStatusBar>
 #include <exception>
 #include <string>
@@ -15,7 +14,7 @@
 #include "generation/svg_picture.h"
 #include "window/font_conversion.h"
 #include "window/program_file.h"
-#include "window/splash.h"
+#include "window/screen_centre.h"
 
 #ifndef SCRIVAFRESA_VERSION
 #define SCRIVAFRESA_VERSION "unknown"
@@ -221,8 +220,7 @@ void BenchWindow::setVisible(bool visible) {
             services_.showError(this, QString::fromLocal8Bit(failure.what()));
         }
         if (!placed_) {
-            if (const QScreen* screen = QGuiApplication::primaryScreen())
-                move(CentredOrigin(screen->geometry(), OuterSize()));
+            MoveToScreenCentre(*this, OuterSize());
             placed_ = true;
         }
     }

@@ -16,6 +16,7 @@
 #include "window/font_conversion.h"
 #include "window/program_file.h"
 #include "window/scale_scroll_bar.h"
+#include "window/screen_centre.h"
 #include "window/splash.h"
 
 namespace scrivafresa {
@@ -27,10 +28,11 @@ const QString kSongFace = QStringLiteral("宋体");
 const QString kInstalledSongFace = QStringLiteral("AR PL UMing CN");
 constexpr int kWindowFontPixels = 12;
 
+// The Song face first, then the installed one in its place; the application's own table of
+// substitutions, which other widgets' fonts read too, stays as it was.
 QFont SongFont() {
-    if (QFont::substitute(kSongFace) != kInstalledSongFace)
-        QFont::insertSubstitution(kSongFace, kInstalledSongFace);
-    QFont font(kSongFace);
+    QFont font;
+    font.setFamilies({kSongFace, kInstalledSongFace});
     font.setPixelSize(kWindowFontPixels);
     return font;
 }
@@ -354,8 +356,7 @@ void TForm1::setVisible(bool visible) {
     if (visible && !isVisible() && isWindow()) {
         Handle(this, &TForm1::FormShow);
         if (!placed_) {
-            if (const QScreen* screen = QGuiApplication::primaryScreen())
-                move(CentredOrigin(screen->geometry(), kOuterSize));
+            MoveToScreenCentre(*this, kOuterSize);
             placed_ = true;
         }
     }

@@ -2,20 +2,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QPixmap>
-#include <QScreen>
 #include <QThread>
 #include <QWindow>
-#include <algorithm>
+
+#include "window/screen_centre.h"
 
 namespace scrivafresa {
-
-QPoint CentredOrigin(const QRect& screen, QSize size) {
-    const int left = std::max(0, (screen.width() - size.width()) / 2);
-    const int top = std::max(0, (screen.height() - size.height()) / 2);
-    return screen.topLeft() + QPoint(left, top);
-}
 
 TFrmSplash::TFrmSplash()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), Image1(new QLabel(this)) {
@@ -31,8 +24,7 @@ TFrmSplash::TFrmSplash()
 }
 
 void TFrmSplash::ShowCentred() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen) move(scrivafresa::CentredOrigin(screen->geometry(), kSize));
+    MoveToScreenCentre(*this, kSize);
     show();
     raise();
     // The window system maps the window a moment after show(); the logo can only reach the

@@ -23,8 +23,4 @@ class TFrmSplash : public QWidget {
     QLabel* Image1;
 };
 
-// Where a window of `size` stands centred on `screen`: each quotient truncated toward zero and
-// never left of or above the screen.
-QPoint CentredOrigin(const QRect& screen, QSize size);
-
 }  // namespace scrivafresa

@@ -21,7 +21,7 @@
 #include "tests/window/desktop_stand_in.h"
 #include "window/bench_window.h"
 #include "window/program_file.h"
-#include "window/splash.h"
+#include "window/screen_centre.h"
 
 namespace scrivafresa {
 

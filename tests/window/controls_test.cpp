@@ -128,6 +128,8 @@ TEST_F(WindowTest, FontsOfTheWindowTheButtonAndTheEngraving) {
     EXPECT_EQ(QFontInfo(form->Label4->font()).family(), QStringLiteral("AR PL UMing CN"));
 
     EXPECT_EQ(QFontInfo(form->Generate->font()).family(), QStringLiteral("AR PL UMing CN"));
+    // The stand-in is the window's own choice, not a change to every font of the application.
+    EXPECT_TRUE(QFont::substitutes(QStringLiteral("宋体")).isEmpty());
     EXPECT_EQ(form->Generate->palette().color(QPalette::ButtonText), QColor(0, 128, 128));
 
     // 36 points on a screen of 96 pixels per inch: an em of 48 pixels.

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "tests/window/desktop_stand_in.h"
+#include "window/screen_centre.h"
 #include "window/splash.h"
 
 namespace scrivafresa {
