@@ -124,8 +124,9 @@ class Interpreter : public CommandLineTest {
         // developer without LinuxCNC may skip these tests on purpose.
         if (std::getenv("SCRIVAFRESA_ALLOW_MISSING_RS274"))
             GTEST_SKIP() << "rs274 not found; skipped as SCRIVAFRESA_ALLOW_MISSING_RS274 asks";
-        FAIL() << "rs274 not found on PATH: install linuxcnc-uspace (scripts/setup-debian does), "
-                  "or set SCRIVAFRESA_ALLOW_MISSING_RS274=1 to skip these tests";
+        FAIL()
+            << "rs274 not found on PATH: install linuxcnc-uspace (scripts/setup-debian test does), "
+               "or set SCRIVAFRESA_ALLOW_MISSING_RS274=1 to skip these tests";
     }
 
     // Runs the interpreter in batch mode on a program and returns its canonical moves.
