@@ -72,7 +72,7 @@ struct EngravingProgram {
     std::string text;  // every line followed by CR LF
     std::size_t lineCount = 0;
     ExtentsBox box;
-    std::string extents;  // "-x=%d -y=%d x=%d y=%d" in whole program units
+    std::string extents;  // "-x=-3 -y=0 x=130 y=35": the box in whole program units
     int decimals = 2;     // the strokes' program coordinates are in steps of 10^-decimals
     std::vector<PreviewStroke> strokes;
     // Characters of the text that lost points to the point limit, wholly or in part (for paths:

@@ -31,10 +31,11 @@ class ProgramText {
 
     void Reserve(std::size_t lines);
 
-    std::size_t Lift(std::int32_t travelHeight);        // "G0 Z%d"
-    std::size_t Rapid(std::int64_t x, std::int64_t y);  // "G0 X%d.%02d Y%d.%02d "
-    std::size_t Plunge(std::int32_t depth);             // "G1 Z%d"
-    std::size_t Cut(std::int64_t x, std::int64_t y);    // "G1 X%d.%02d Y%d.%02d "
+    // The lines as they come out, coordinates signed in front of the magnitude:
+    std::size_t Lift(std::int32_t travelHeight);        // "G0 Z2"
+    std::size_t Rapid(std::int64_t x, std::int64_t y);  // "G0 X12.34 Y-0.50 "
+    std::size_t Plunge(std::int32_t depth);             // "G1 Z-1"
+    std::size_t Cut(std::int64_t x, std::int64_t y);    // "G1 X12.34 Y-0.50 "
 
     // Moves of a tool whose depth varies along its path, Z in steps like X and Y; a lift to a
     // travel height in steps.
