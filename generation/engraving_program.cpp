@@ -160,9 +160,8 @@ EngravingProgram GenerateProgram(const TextOutline& outline, const ProgramSettin
     if (cuts) {
         // The tool ends at the engraving depth: take it out of the work before the spindle stops.
         text.Lift(settings.travelHeight);
-        if (controller.spindleSpeed > 0) text.Words("M5");
     }
-    text.Words("M2");
+    EndForController(text, controller, cuts);
     TakeText(text, program);
     return program;
 }

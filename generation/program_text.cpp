@@ -156,6 +156,11 @@ void StartForController(ProgramText& text, const ControllerWords& controller, bo
                   controller.feed);
 }
 
+void EndForController(ProgramText& text, const ControllerWords& controller, bool stopSpindle) {
+    if (stopSpindle && controller.spindleSpeed > 0) text.Words("M5");
+    text.Words("M2");
+}
+
 std::vector<std::string_view> ProgramLines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {

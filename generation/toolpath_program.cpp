@@ -142,11 +142,8 @@ EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettin
     });
     StartForController(text, controller, cuts);
     CutPaths(paths, settings, scale, flip, text, program);
-    if (cuts) {
-        Lift(text, settings);
-        if (controller.spindleSpeed > 0) text.Words("M5");
-    }
-    text.Words("M2");
+    if (cuts) Lift(text, settings);
+    EndForController(text, controller, cuts);
     TakeText(text, program);
     return program;
 }
