@@ -175,9 +175,6 @@ CellMetrics FontFace::Metrics(int emPixels) const {
     m.baseline = Round(
         (hasOs2 ? static_cast<double>(os2->usWinAscent) : static_cast<double>(face_->ascender)) *
         scale);
-    m.descent = Round(
-        (hasOs2 ? static_cast<double>(os2->usWinDescent) : -static_cast<double>(face_->descender)) *
-        scale);
 
     m.underlineThickness = std::max(1, Round(face_->underline_thickness * scale));
     const double underlineCentre = m.baseline - face_->underline_position * scale;

@@ -38,7 +38,6 @@ struct Synthesis {
 // Vertical metrics at one em size, in whole pixels from the top of the cell.
 struct CellMetrics {
     int baseline = 0;  // the ascent
-    int descent = 0;
     int underlineTop = 0;
     int underlineThickness = 1;
     int strikeOutTop = 0;

@@ -33,7 +33,6 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;
 constexpr int kUnitsPerEm = 32;
 constexpr int kCapHeight = 21;
 constexpr int kAscent = 25;  // from the top of the cell to the baseline
-constexpr int kDescent = kUnitsPerEm - kAscent;
 // Underline below the baseline; strike-out through the middle of the lowercase letters.
 constexpr int kUnderlineDepth = 4;
 constexpr int kStrikeOutHeight = 7;
@@ -149,7 +148,6 @@ CellMetrics StrokeFace::Metrics(int emPixels) const {
     const double unit = static_cast<double>(emPixels) / kUnitsPerEm;
     CellMetrics m;
     m.baseline = Round(kAscent * unit);
-    m.descent = Round(kDescent * unit);
     // A stroke has no thickness of its own: the cutter gives it.
     m.underlineTop = m.baseline + Round(kUnderlineDepth * unit);
     m.underlineThickness = 0;
