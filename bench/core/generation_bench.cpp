@@ -5,7 +5,6 @@
 #include <string>
 
 #include "generation/engraving_program.h"
-#include "generation/generation_run.h"
 #include "generation/outline_source.h"
 #include "generation/program_text.h"
 #include "generation/text_paths.h"
@@ -46,9 +45,9 @@ EngravingFont FontNamed(const char* name, int height) {
 
 void RunWorkload(benchmark::State& state, const std::string& text, const EngravingFont& font) {
     OutlineSource source;
-    std::size_t lines = RunGeneration(source, text, font, 100, "2", "-1").lineCount;
+    std::size_t lines = GenerateProgram(source.GetTextOutline(text, font), {}).lineCount;
     for (auto _ : state) {
-        EngravingProgram program = RunGeneration(source, text, font, 100, "2", "-1");
+        EngravingProgram program = GenerateProgram(source.GetTextOutline(text, font), {});
         benchmark::DoNotOptimize(program.text.data());
     }
     state.counters["lines"] = static_cast<double>(lines);
@@ -74,7 +73,7 @@ void RunFirstTime(benchmark::State& state, const std::string& text, const std::s
     for (auto _ : state) {
         OutlineSource source(fontFile);
         benchmark::DoNotOptimize(
-            RunGeneration(source, text, FontNamed("any", -200), 100, "2", "-1"));
+            GenerateProgram(source.GetTextOutline(text, FontNamed("any", -200)), {}));
     }
 }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "generation/generation_run.h"
+#include "generation/engraving_program.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {
@@ -116,7 +116,7 @@ TEST_F(PinnedFontTest, TheSameTextGivesTheSameOutlineEveryTime) {
 TEST_F(PinnedFontTest, NothingToTraceGivesAnEmptyOutline) {
     EXPECT_TRUE(source.GetTextOutline("", Font("any")).empty());
     EXPECT_TRUE(source.GetTextOutline("   ", Font("any")).empty());
-    const EngravingProgram program = RunGeneration(source, "", Font("any"), 100, "2", "-1");
+    const EngravingProgram program = GenerateProgram(source.GetTextOutline("", Font("any")), {});
     EXPECT_EQ(program.text, "");
     EXPECT_EQ(program.extents, "-x=0 -y=0 x=0 y=0");
 }

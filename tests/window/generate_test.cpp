@@ -6,7 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "generation/generation_run.h"
+#include "generation/engraving_program.h"
+#include "generation/numbers.h"
+#include "generation/outline_source.h"
 #include "tests/support/golden_text.h"
 #include "tests/window/desktop_stand_in.h"
 #include "window/preview_image.h"
@@ -53,11 +55,17 @@ class GenerateTest : public WindowTest {
         form->Font->click();
     }
 
+    // The program of the same inputs straight from the core: the text's outline traced at the
+    // scale, the heights read from their edits the permissive way.
     EngravingProgram Expected(const QString& text, int scale = 100) {
         const QByteArray bytes = text.toUtf8();
-        return RunGeneration(source_, {bytes.constData(), static_cast<std::size_t>(bytes.size())},
-                             form->Testo->CanvasFont(), scale, form->P1->text().toStdString(),
-                             form->P2->text().toStdString());
+        ProgramSettings settings;
+        settings.scale = scale;
+        settings.travelHeight = ReadWholeNumber(form->P1->text().toStdString());
+        settings.engravingDepth = ReadWholeNumber(form->P2->text().toStdString());
+        const TextOutline outline = source_.GetTextOutline(
+            {bytes.constData(), static_cast<std::size_t>(bytes.size())}, form->Testo->CanvasFont());
+        return GenerateProgram(outline, settings);
     }
 
     OutlineSource source_;

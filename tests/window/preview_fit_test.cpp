@@ -5,7 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "generation/generation_run.h"
+#include "generation/engraving_program.h"
+#include "generation/outline_source.h"
 #include "tests/window/desktop_stand_in.h"
 
 namespace scrivafresa {
@@ -78,9 +79,10 @@ TEST_P(FitTextTest, WholeToolpathFillsTheFrameAtItsAspectWithTheOriginMarked) {
 
     OutlineSource source;
     const QByteArray text = form->TestoDaScrivere->text().toUtf8();
-    const EngravingProgram program =
-        RunGeneration(source, {text.constData(), static_cast<std::size_t>(text.size())},
-                      form->Testo->CanvasFont(), 100, "2", "-1");
+    const EngravingProgram program = GenerateProgram(
+        source.GetTextOutline({text.constData(), static_cast<std::size_t>(text.size())},
+                              form->Testo->CanvasFont()),
+        {});
     const CutBounds cut = BoundsOf(program.strokes);
     const double spanX = cut.maxX - cut.minX;
     const double spanY = cut.maxY - cut.minY;
