@@ -15,18 +15,6 @@ struct ScaledPoint {
     bool operator==(const ScaledPoint&) const = default;
 };
 
-bool IsWritten(const OutlinePoint& point) {
-    return point.x < kPointLimit && point.y < kPointLimit;
-}
-
-bool StartsFigure(const OutlinePoint& point) {
-    return (point.type & ~PT_CLOSEFIGURE) == PT_MOVETO;
-}
-
-bool ClosesFigure(const OutlinePoint& point) {
-    return (point.type & PT_CLOSEFIGURE) != 0;
-}
-
 void Include(ExtentsBox& box, ScaledPoint p) {
     box.maxX = std::max(box.maxX, p.x);
     box.maxY = std::max(box.maxY, p.y);

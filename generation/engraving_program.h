@@ -17,6 +17,11 @@ inline constexpr int kMaxScale = 500;
 // Outline points at or beyond this pixel x or y are left out of the program.
 inline constexpr std::int32_t kPointLimit = 5000;
 
+// Whether a point of the outline is within the limit and so written into the program.
+inline bool IsWritten(const OutlinePoint& point) {
+    return point.x < kPointLimit && point.y < kPointLimit;
+}
+
 // A text sized in program units rather than by the pixel scale: its em is `emHeight` tall,
 // its geometry comes from the sub-pixel outline, and every X, Y and Z is written in steps of
 // 10^-decimals of a program unit.

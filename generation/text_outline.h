@@ -29,4 +29,12 @@ struct OutlinePoint {
 
 using TextOutline = std::vector<OutlinePoint>;
 
+inline bool StartsFigure(const OutlinePoint& point) {
+    return (point.type & ~PT_CLOSEFIGURE) == PT_MOVETO;
+}
+
+inline bool ClosesFigure(const OutlinePoint& point) {
+    return (point.type & PT_CLOSEFIGURE) != 0;
+}
+
 }  // namespace scrivafresa

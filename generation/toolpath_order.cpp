@@ -10,18 +10,6 @@
 namespace scrivafresa {
 namespace {
 
-bool IsWritten(const OutlinePoint& point) {
-    return point.x < kPointLimit && point.y < kPointLimit;
-}
-
-bool StartsFigure(const OutlinePoint& point) {
-    return (point.type & ~PT_CLOSEFIGURE) == PT_MOVETO;
-}
-
-bool ClosesFigure(const OutlinePoint& point) {
-    return (point.type & PT_CLOSEFIGURE) != 0;
-}
-
 PlanePoint Plane(const OutlinePoint& point) {
     return {static_cast<double>(point.x), static_cast<double>(point.y)};
 }

@@ -116,8 +116,7 @@ void TakeText(ProgramText& text, EngravingProgram& program) {
 std::int64_t OutlineFlip(const TextOutline& outline, int scale) {
     std::int64_t flip = 0;
     for (const OutlinePoint& p : outline)
-        if (p.x < kPointLimit && p.y < kPointLimit)
-            flip = std::max(flip, std::int64_t{p.y} * scale);
+        if (IsWritten(p)) flip = std::max(flip, std::int64_t{p.y} * scale);
     return flip;
 }
 
