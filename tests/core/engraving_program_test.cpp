@@ -9,6 +9,7 @@
 
 #include "generation/engraving_font.h"
 #include "tests/core/decimal_comma_locale.h"
+#include "tests/core/program_fixtures.h"
 
 namespace scrivafresa {
 namespace {
@@ -16,13 +17,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-constexpr std::uint8_t kClose = PT_LINETO | PT_CLOSEFIGURE;
-
-std::vector<std::string> LinesOf(const EngravingProgram& program) {
-    std::vector<std::string> lines;
-    for (std::string_view line : program.Lines()) lines.emplace_back(line);
-    return lines;
-}
+using test_support::kClose;
+using test_support::LinesOf;
 
 EngravingProgram Generate(const TextOutline& outline, int scale = 100, int travel = 2,
                           int depth = -1) {

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "generation/engraving_program.h"
+#include "tests/core/program_fixtures.h"
 
 namespace scrivafresa {
 namespace {
 
-constexpr std::uint8_t kClose = PT_LINETO | PT_CLOSEFIGURE;
+using test_support::kClose;
 
 // A 20 x 20 square, then a triangle with sides 20, 25 and 15; the lowest point is at y 40, so
 // program Y is 40 - y.

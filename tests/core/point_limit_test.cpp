@@ -12,6 +12,7 @@
 
 #include "generation/engraving_program.h"
 #include "generation/outline_source.h"
+#include "tests/core/program_fixtures.h"
 #include "tests/support/crafted_font.h"
 #include "tests/support/test_fonts.h"
 
@@ -23,13 +24,8 @@ using test_support::kUMing;
 
 using ::testing::ElementsAreArray;
 
-constexpr std::uint8_t kClose = PT_LINETO | PT_CLOSEFIGURE;
-
-std::vector<std::string> LinesOf(const EngravingProgram& program) {
-    std::vector<std::string> lines;
-    for (std::string_view line : program.Lines()) lines.emplace_back(line);
-    return lines;
-}
+using test_support::kClose;
+using test_support::LinesOf;
 
 struct GapCase {
     std::string name;

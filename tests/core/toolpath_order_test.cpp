@@ -15,6 +15,7 @@
 #include "generation/engraving_program.h"
 #include "generation/job_figures.h"
 #include "generation/outline_source.h"
+#include "tests/core/program_fixtures.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {
@@ -27,7 +28,7 @@ namespace {
 
 using test_support::kUMing;
 
-constexpr std::uint8_t kClose = PT_LINETO | PT_CLOSEFIGURE;
+using test_support::kClose;
 
 bool Written(const OutlinePoint& p) {
     return p.x < kPointLimit && p.y < kPointLimit;

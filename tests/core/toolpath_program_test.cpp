@@ -9,19 +9,15 @@
 #include <vector>
 
 #include "generation/engraving_font.h"
+#include "tests/core/program_fixtures.h"
 
 namespace scrivafresa {
 namespace {
 
 using ::testing::ElementsAre;
 
-constexpr std::uint8_t kClose = PT_LINETO | PT_CLOSEFIGURE;
-
-std::vector<std::string> LinesOf(const EngravingProgram& program) {
-    std::vector<std::string> lines;
-    for (std::string_view line : program.Lines()) lines.emplace_back(line);
-    return lines;
-}
+using test_support::kClose;
+using test_support::LinesOf;
 
 ToolPath Centerline(std::vector<PathPoint> points, bool closed = false, std::size_t character = 0) {
     return ToolPath{std::move(points), closed, PathDepth::Engraving, 0, character};
