@@ -27,9 +27,7 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 // Thousandths as the shortest decimal text: 10000 -> "10", 1 -> "0.001".
 std::string DecimalText(std::int64_t thousandths) {
-    char room[32];
-    std::string text(room, WriteThousandths(room, thousandths));
-    return text;
+    return ShortestText(thousandths, 3);
 }
 
 CommandLine Answer(Action action) {

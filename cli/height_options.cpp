@@ -18,15 +18,6 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 // The largest text height and heights, in program units.
 constexpr std::int64_t kMaxUnits = 10'000;
 
-// Steps of 10^-decimals as the shortest decimal text: 1500 at 3 decimals -> "1.5".
-std::string StepsText(std::int64_t steps, int decimals) {
-    char room[32];
-    std::string text(room, WriteFixed(room, steps, decimals));
-    while (text.find('.') != std::string::npos && text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text;
-}
-
 struct WholeHeight {
     std::optional<std::int32_t> value;
     std::string problem;
@@ -70,8 +61,8 @@ std::optional<std::string> ReadUnitSize(const HeightTexts& texts, ProgramUnits u
     }
     // A cut as deep as the letters are tall leaves no letters.
     if (std::abs(read.engravingDepth) >= read.emHeight)
-        return "--depth " + StepsText(read.engravingDepth, read.decimals) +
-               " reaches the text height " + StepsText(read.emHeight, read.decimals);
+        return "--depth " + ShortestText(read.engravingDepth, read.decimals) +
+               " reaches the text height " + ShortestText(read.emHeight, read.decimals);
     size = read;
     return std::nullopt;
 }
@@ -98,9 +89,9 @@ std::optional<std::string> TravelProblem(const ProgramSettings& settings) {
     const int decimals = size ? size->decimals : 0;
     const std::int64_t travel = size ? size->travelHeight : settings.travelHeight;
     const std::int64_t depth = size ? size->engravingDepth : settings.engravingDepth;
-    const std::string height = "--travel " + StepsText(travel, decimals);
+    const std::string height = "--travel " + ShortestText(travel, decimals);
     if (travel <= 0) return height + " is not above the work surface (Z 0)";
-    if (travel <= depth) return height + " is not above --depth " + StepsText(depth, decimals);
+    if (travel <= depth) return height + " is not above --depth " + ShortestText(depth, decimals);
     return std::nullopt;
 }
 

@@ -40,8 +40,7 @@ std::string OneDecimal(double value) {
 }
 
 std::string Rate(std::int64_t thousandths) {
-    char text[32];
-    return std::string(text, WriteThousandths(text, thousandths));
+    return ShortestText(thousandths, 3);
 }
 
 std::string Duration(double minutes) {
@@ -131,14 +130,6 @@ std::int64_t TenThousandths(std::int64_t steps, int decimals) {
 
 }  // namespace
 
-// Ten-thousandths with only the decimals they need: 2000000 -> "200", 12500 -> "1.25".
-std::string Shortest(std::int64_t tenThousandths) {
-    std::string text = Fixed(tenThousandths, 4);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text;
-}
-
 std::string DescribeExtents(const JobExtents& e, std::string_view unit) {
     const int d = e.decimals;
     std::string line = "job ";
@@ -168,8 +159,8 @@ std::string WorkAreaProblem(const JobExtents& e, const WorkArea& area) {
                       TenThousandths(e.maxX, e.decimals) <= area.width &&
                       TenThousandths(e.maxY, e.decimals) <= area.height;
     if (fits) return {};
-    return "the job does not fit the work area " + Shortest(area.width) + " x " +
-           Shortest(area.height) + " from X0 Y0: it reaches X " + Fixed(e.minX, e.decimals) +
+    return "the job does not fit the work area " + ShortestText(area.width, 4) + " x " +
+           ShortestText(area.height, 4) + " from X0 Y0: it reaches X " + Fixed(e.minX, e.decimals) +
            " to " + Fixed(e.maxX, e.decimals) + ", Y " + Fixed(e.minY, e.decimals) + " to " +
            Fixed(e.maxY, e.decimals);
 }

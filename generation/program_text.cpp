@@ -69,6 +69,16 @@ char* WriteThousandths(char* out, std::int64_t thousandths) {
     return out;
 }
 
+std::string ShortestText(std::int64_t steps, int decimals) {
+    char room[32];
+    std::string text(room, WriteFixed(room, steps, decimals));
+    if (decimals > 0) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
 void ProgramText::Reserve(std::size_t lines) {
     text_.reserve(lines * 24);
 }

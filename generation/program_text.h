@@ -17,6 +17,10 @@ char* WriteHundredths(char* out, std::int64_t hundredths);
 // every decimal written: WriteFixed(out, -50, 3) -> "-0.050".
 char* WriteFixed(char* out, std::int64_t steps, int decimals);
 
+// Steps of 10^-decimals of a unit as text with only the decimals they need, for messages and
+// fields: (1500, 3) -> "1.5", (-375, 3) -> "-0.375", (2000, 3) -> "2". Never looks at the locale.
+std::string ShortestText(std::int64_t steps, int decimals);
+
 // Writes a rate given in thousandths with only the decimals it needs: 300000 -> "300",
 // 12500 -> "12.5", 1 -> "0.001". Needs at most 24 characters. Never looks at the locale.
 char* WriteThousandths(char* out, std::int64_t thousandths);

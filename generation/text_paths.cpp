@@ -191,9 +191,8 @@ std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& 
     const double capPixels = *strategy.maxDepth * 100 / scale;
     if (widest <= kMaxClearingPasses * capPixels * spread) return {};
     const double needed = widest / (kMaxClearingPasses * spread) * scale / 100;
-    char room[32];
     const auto thousandths = static_cast<std::int64_t>(std::ceil(needed * 1000));
-    return "a maximum depth of " + std::string(room, WriteThousandths(room, thousandths)) +
+    return "a maximum depth of " + ShortestText(thousandths, 3) +
            " or more is needed for these letters: a shallower floor takes more than " +
            std::to_string(kMaxClearingPasses) + " passes to clear";
 }

@@ -55,14 +55,7 @@ FieldHeights ReadFieldHeights(std::string_view travelText, std::string_view dept
 }
 
 QString StepsText(std::int64_t steps, int decimals) {
-    char room[32];
-    QString text =
-        QString::fromLatin1(room, static_cast<qsizetype>(WriteFixed(room, steps, decimals) - room));
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    }
-    return text;
+    return QString::fromStdString(ShortestText(steps, decimals));
 }
 
 UnitHeights ReadUnitHeights(std::string_view travelText, std::string_view depthText,

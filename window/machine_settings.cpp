@@ -33,9 +33,7 @@ int UnitDecimals(bool inches) {
 }
 
 QString DecimalText(std::int64_t thousandths) {
-    char room[32];
-    const char* end = WriteThousandths(room, thousandths);
-    return QString::fromLatin1(room, static_cast<qsizetype>(end - room));
+    return QString::fromStdString(ShortestText(thousandths, 3));
 }
 
 QString DecimalText(double value) {

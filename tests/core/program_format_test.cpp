@@ -41,6 +41,22 @@ std::string Fixed(std::int64_t value, int decimals) {
     return std::string(buffer, WriteFixed(buffer, value, decimals));
 }
 
+// Messages and fields show a value with only the decimals it needs, and never drop a zero of
+// its whole part.
+TEST(ShortestFormTest, DropsTrailingZerosOfTheDecimalsOnly) {
+    EXPECT_EQ(ShortestText(1500, 3), "1.5");
+    EXPECT_EQ(ShortestText(-375, 3), "-0.375");
+    EXPECT_EQ(ShortestText(2000, 3), "2");
+    EXPECT_EQ(ShortestText(0, 4), "0");
+    EXPECT_EQ(ShortestText(100, 0), "100");
+    EXPECT_EQ(ShortestText(2000000, 4), "200");
+    for (std::int64_t thousandths : {0, 1, 10, 12500, 300000, -500}) {
+        char buffer[32];
+        EXPECT_EQ(ShortestText(thousandths, 3),
+                  std::string(buffer, WriteThousandths(buffer, thousandths)));
+    }
+}
+
 // Finer steps keep every decimal, so a column of numbers lines up and reads back exactly.
 TEST(FixedFormTest, WritesEveryDecimalOfFinerSteps) {
     EXPECT_EQ(Fixed(-50, 3), "-0.050");
