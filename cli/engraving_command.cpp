@@ -37,20 +37,6 @@ bool WriteToStandardOutput(const std::string& text) {
            std::fflush(stdout) == 0;
 }
 
-// Lengths of the program as it will run, from X0 Y0 at the travel height, and its time when
-// it is made for a controller.
-std::string JobLine(const EngraveRequest& request, const EngravingProgram& program) {
-    const std::optional<UnitSize>& size = request.settings.unitSize;
-    const double travel = size ? static_cast<double>(size->travelHeight) /
-                                     static_cast<double>(StepsPerUnit(size->decimals))
-                               : request.settings.travelHeight;
-    const JobFigures figures = MeasureProgram(program.text, travel);
-    if (!request.controller) return DescribeJob(figures);
-    const std::int64_t rapidRate =
-        request.rapidRate > 0 ? request.rapidRate : DefaultRapidRate(request.controller->units);
-    return DescribeJob(figures, *request.controller, rapidRate);
-}
-
 int Engrave(const EngraveRequest& request, const std::vector<std::string>& warnings) {
     if (const std::string twice = FilesNamedTwice(request); !twice.empty())
         return Say(kExitUsage, twice);
@@ -110,7 +96,10 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     if (program.charactersLeftOut > 0)
         Say(kExitDone, LeftOutNotice(program.charactersLeftOut, request.text));
     if (request.controller || request.statsOnly)
-        std::fprintf(stderr, "scrivafresa-cli: %s\n", JobLine(request, program).c_str());
+        std::fprintf(
+            stderr, "scrivafresa-cli: %s\n",
+            DescribeProgramJob(program, request.settings, request.controller, request.rapidRate)
+                .c_str());
     if (request.statsOnly) {
         const std::string_view unit = !request.controller                                 ? ""
                                       : request.controller->units == ProgramUnits::Inches ? "in"

@@ -174,6 +174,22 @@ double JobMinutes(const JobFigures& figures, std::int64_t rapidRate) {
            figures.rapidLength * 1000.0 / static_cast<double>(rapidRate);
 }
 
+double TravelHeightInUnits(const ProgramSettings& settings) {
+    const std::optional<UnitSize>& size = settings.unitSize;
+    return size ? static_cast<double>(size->travelHeight) /
+                      static_cast<double>(StepsPerUnit(size->decimals))
+                : settings.travelHeight;
+}
+
+std::string DescribeProgramJob(const EngravingProgram& program, const ProgramSettings& settings,
+                               const std::optional<ControllerWords>& controller,
+                               std::int64_t rapidRate) {
+    const JobFigures figures = MeasureProgram(program.text, TravelHeightInUnits(settings));
+    if (!controller) return DescribeJob(figures);
+    return DescribeJob(figures, *controller,
+                       rapidRate > 0 ? rapidRate : DefaultRapidRate(controller->units));
+}
+
 std::string DescribeJob(const JobFigures& figures) {
     return "cut " + OneDecimal(figures.cutLength) + ", rapid " + OneDecimal(figures.rapidLength) +
            " (program units)";

@@ -66,6 +66,16 @@ std::string DescribeJob(const JobFigures& figures);
 std::string DescribeJob(const JobFigures& figures, const ControllerWords& controller,
                         std::int64_t rapidRate);
 
+// The height a program made with `settings` starts from and lifts to, in program units.
+double TravelHeightInUnits(const ProgramSettings& settings);
+
+// The job line of a program made with `settings`: its lengths from X0 Y0 at the travel height
+// and, for a controller, its time too, rapids at `rapidRate` (thousandths; 0: the units'
+// default).
+std::string DescribeProgramJob(const EngravingProgram& program, const ProgramSettings& settings,
+                               const std::optional<ControllerWords>& controller,
+                               std::int64_t rapidRate);
+
 // What the point limit cost a run: "2 of 63 characters left out wholly or in part: no point
 // 5000 pixels or more right of or below the text's top-left corner is engraved".
 std::string LeftOutNotice(std::size_t leftOut, std::string_view text);

@@ -185,14 +185,8 @@ void BenchWindow::ShowRunFigures() {
         LeftOut->setText(Text(LeftOutNotice(program.charactersLeftOut, text)));
     else
         LeftOut->clear();
-    const JobFigures figures = MeasureProgram(program.text, Form1->LastTravelHeight());
-    if (!choices.controller) {
-        Job->setText(Text(DescribeJob(figures)));
-        return;
-    }
-    const std::int64_t rapidRate =
-        settings_.rapidRate > 0 ? settings_.rapidRate : DefaultRapidRate(choices.controller->units);
-    Job->setText(Text(DescribeJob(figures, *choices.controller, rapidRate)));
+    Job->setText(Text(DescribeProgramJob(program, Form1->LastSettings(), choices.controller,
+                                         settings_.rapidRate)));
 }
 
 void BenchWindow::OpenMachineSettings() {

@@ -301,10 +301,7 @@ void TForm1::GenerateClick(QObject*) {
     Dimensioni->setText(QString::fromStdString(program.extents));
     Dimensioni->adjustSize();
     lastRun_ = std::move(run);
-    lastTravel_ = settings.unitSize
-                      ? static_cast<double>(settings.unitSize->travelHeight) /
-                            static_cast<double>(StepsPerUnit(settings.unitSize->decimals))
-                      : settings.travelHeight;
+    lastSettings_ = settings;
     Q_EMIT RunFinished();
 }
 

@@ -90,8 +90,9 @@ class TForm1 : public QWidget {
     void SetChoices(const RunChoices& choices) { choices_ = choices; }
     // The last run as the core gave it (its program is also in the memo).
     const EngravingRun& LastRun() const { return lastRun_; }
-    // The travel height the last run was made with: where its tool starts.
-    double LastTravelHeight() const { return lastTravel_; }
+    // The scale and heights the last run was made with (its travel height is where its tool
+    // starts).
+    const ProgramSettings& LastSettings() const { return lastSettings_; }
     // The face that engraves the text in the current engraving font.
     FaceInUse EngravingFace();
     // The preview shows the whole toolpath scaled into it, or 1:1.
@@ -119,7 +120,7 @@ class TForm1 : public QWidget {
     TextPaths paths_;
     RunChoices choices_;
     EngravingRun lastRun_;
-    double lastTravel_ = 0;
+    ProgramSettings lastSettings_;
     bool placed_ = false;
 };
 
