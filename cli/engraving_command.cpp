@@ -83,9 +83,7 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     }
     if (request.svgFile) {
         picture.emplace(*request.svgFile);
-        const double vBitAngle =
-            request.strategy.strategy == Strategy::VCarve ? request.strategy.bitAngle : 0;
-        if (!picture->Write(DrawToolpathSvg(program, vBitAngle)))
+        if (!picture->Write(DrawToolpathSvg(program, request.strategy.VBitAngle())))
             return Say(kExitFailed, picture->Problem());
     }
     if (output && !output->Commit()) return Say(kExitFailed, output->Problem());

@@ -23,6 +23,9 @@ struct StrategySettings {
     double bitAngle = 90;            // the V-bit's included angle in degrees, 10 to 170
     std::optional<double> maxDepth;  // V-carve's deepest cut in program units; no cap if empty
     bool operator==(const StrategySettings&) const = default;
+
+    // The included angle of the V-bit that carves the cuts, or 0 when the strategy uses none.
+    double VBitAngle() const { return strategy == Strategy::VCarve ? bitAngle : 0; }
 };
 
 inline constexpr double kMinBitAngle = 10;

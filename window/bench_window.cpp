@@ -173,7 +173,7 @@ void BenchWindow::ShowFace() {
 void BenchWindow::ShowRunFigures() {
     const RunChoices& choices = Form1->Choices();
     ran_ = true;
-    lastVBitAngle_ = choices.strategy.strategy == Strategy::VCarve ? choices.strategy.bitAngle : 0;
+    lastVBitAngle_ = choices.strategy.VBitAngle();
     const EngravingRun& run = Form1->LastRun();
     const EngravingProgram& program = run.program;
     const std::string text = Form1->TestoDaScrivere->text().toStdString();

@@ -293,9 +293,8 @@ void TForm1::GenerateClick(QObject*) {
     // The whole program in one step: appending line by line is far slower for long programs.
     Memo1->setPlainText(MemoTextOf(program.text));
     // Zoomed to fit, a V-carve groove is drawn as wide as the cone cuts it.
-    Testo->SetVBitAngle(choices_.strategy.strategy == Strategy::VCarve
-                            ? std::optional<double>(choices_.strategy.bitAngle)
-                            : std::nullopt);
+    const double vBitAngle = choices_.strategy.VBitAngle();
+    Testo->SetVBitAngle(vBitAngle > 0 ? std::optional<double>(vBitAngle) : std::nullopt);
     Testo->MoveTo(QPoint(0, 0));
     Testo->DrawStrokes(program.strokes);
     Dimensioni->setText(QString::fromStdString(program.extents));
