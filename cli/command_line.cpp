@@ -20,8 +20,6 @@ namespace {
 constexpr int kPixelsPerInch = 96;
 constexpr std::int64_t kDefaultPoints = 36;
 constexpr std::int64_t kMaxPoints = 10000;
-// The dwell after the spindle starts: up to an hour, in thousandths of a second.
-constexpr std::int64_t kMaxSpindleWait = 3'600'000;
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
@@ -115,7 +113,8 @@ constexpr OptionName kOptions[] = {
     {"--rapid-rate", Option::RapidRate, Takes::Rate},
     {"--list-fonts", Option::ListFonts, Takes::Nothing},
     {"--strategy", Option::Strategy, Takes::Text},
-    {"--bit-angle", Option::BitAngle, Takes::Decimal, 10'000, 170'000},
+    {"--bit-angle", Option::BitAngle, Takes::Decimal, kMinBitAngleThousandths,
+     kMaxBitAngleThousandths},
     {"--max-depth", Option::MaxDepth, Takes::Decimal, 1, kMaxRateThousandths},
     {"--spindle-wait", Option::SpindleWait, Takes::Seconds, 0, kMaxSpindleWait},
     {"--work-area", Option::WorkAreaSize, Takes::Text},

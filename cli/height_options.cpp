@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
-// The largest text height and heights, in program units.
-constexpr std::int64_t kMaxUnits = 10'000;
 
 struct WholeHeight {
     std::optional<std::int32_t> value;
@@ -38,25 +36,26 @@ std::optional<std::string> ReadUnitSize(const HeightTexts& texts, ProgramUnits u
                                         std::optional<UnitSize>& size) {
     UnitSize read;
     const bool inches = units == ProgramUnits::Inches;
-    read.decimals = inches ? 4 : 3;
+    read.decimals = UnitDecimals(units);
     const std::int64_t unit = StepsPerUnit(read.decimals);
     const std::string decimalsText = inches ? "four decimals in inches" : "three decimals in mm";
     // Defaults: 2 mm up and 1 mm down, or a tenth and a hundredth of an inch.
     read.travelHeight = inches ? unit / 10 : 2 * unit;
     read.engravingDepth = inches ? -unit / 100 : -unit;
-    const auto height = ReadFixed(*texts.textHeight, read.decimals, 1, kMaxUnits * unit);
+    const auto height = ReadFixed(*texts.textHeight, read.decimals, 1, kMaxUnitHeight * unit);
     if (!height)
-        return "--text-height needs a number above 0 up to " + std::to_string(kMaxUnits) +
+        return "--text-height needs a number above 0 up to " + std::to_string(kMaxUnitHeight) +
                " with at most " + decimalsText + ", not " + Quoted(*texts.textHeight);
     read.emHeight = *height;
     for (auto [option, text, value] : {std::tuple{"--travel", &texts.travel, &read.travelHeight},
                                        std::tuple{"--depth", &texts.depth, &read.engravingDepth}}) {
         if (!*text) continue;
-        const auto steps = ReadFixed(**text, read.decimals, -kMaxUnits * unit, kMaxUnits * unit);
+        const auto steps =
+            ReadFixed(**text, read.decimals, -kMaxUnitHeight * unit, kMaxUnitHeight * unit);
         if (!steps)
-            return std::string(option) + " needs a number from -" + std::to_string(kMaxUnits) +
-                   " to " + std::to_string(kMaxUnits) + " with at most " + decimalsText + ", not " +
-                   Quoted(**text);
+            return std::string(option) + " needs a number from -" + std::to_string(kMaxUnitHeight) +
+                   " to " + std::to_string(kMaxUnitHeight) + " with at most " + decimalsText +
+                   ", not " + Quoted(**text);
         *value = *steps;
     }
     // A cut as deep as the letters are tall leaves no letters.

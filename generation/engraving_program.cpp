@@ -38,6 +38,10 @@ std::int64_t StepsPerUnit(int decimals) {
     return steps;
 }
 
+int UnitDecimals(ProgramUnits units) {
+    return units == ProgramUnits::Inches ? 4 : 3;
+}
+
 std::string FormatExtents(const ExtentsBox& box, int decimals) {
     const std::int64_t unit = StepsPerUnit(decimals);
     return "-x=" + std::to_string(box.minX / unit) + " -y=" + std::to_string(box.minY / unit) +

@@ -97,6 +97,11 @@ EngravingProgram GenerateProgram(const TextOutline& outline, const ProgramSettin
 
 enum class ProgramUnits { Millimetres, Inches };
 
+// A text sized in program units is written with three decimals in mm and four in inches; its
+// height and its heights stay within kMaxUnitHeight units either way.
+int UnitDecimals(ProgramUnits units);
+inline constexpr std::int64_t kMaxUnitHeight = 10'000;
+
 // What a controller needs to run the program as it is. Rates are in thousandths, so a feed
 // of 12.5 program units per minute is 12500.
 struct ControllerWords {
@@ -106,6 +111,9 @@ struct ControllerWords {
     std::int64_t spindleSpeed = 0;    // revolutions per minute, clockwise; 0: spindle left alone
     std::int64_t spindleWait = 2000;  // seconds of dwell after the spindle starts; 0: none
 };
+
+// The longest dwell after the spindle starts: an hour, in thousandths of a second.
+inline constexpr std::int64_t kMaxSpindleWait = 3'600'000;
 
 // The same figures, points and order, made ready for a controller: a header (absolute
 // distances, feed per minute, the unit word, the spindle start and its dwell), a feed on every

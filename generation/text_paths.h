@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ struct StrategySettings {
 
 inline constexpr double kMinBitAngle = 10;
 inline constexpr double kMaxBitAngle = 170;
+// The same in thousandths of a degree, as a typed angle is read.
+inline constexpr std::int64_t kMinBitAngleThousandths = 10'000;
+inline constexpr std::int64_t kMaxBitAngleThousandths = 170'000;
 
 // Lays out the paths of a text's glyphs. Each distinct glyph's paths are computed once, on as
 // many threads as the machine has cores, and kept for later runs: keep one layout beside the

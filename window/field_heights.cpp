@@ -60,21 +60,21 @@ QString StepsText(std::int64_t steps, int decimals) {
 
 UnitHeights ReadUnitHeights(std::string_view travelText, std::string_view depthText,
                             std::int64_t emHeight, ProgramUnits units) {
-    constexpr std::int64_t kMaxUnits = 10'000;
     UnitHeights heights;
     UnitSize& size = heights.size;
     const bool inches = units == ProgramUnits::Inches;
-    size.decimals = inches ? 4 : 3;
+    size.decimals = UnitDecimals(units);
     size.emHeight = emHeight;
     const std::int64_t unit = StepsPerUnit(size.decimals);
     const QString decimals =
         inches ? QStringLiteral("four decimals in inches") : QStringLiteral("three decimals in mm");
     auto read = [&](std::string_view text, const QString& field, QString& problem) {
-        const auto steps = ReadFixed(text, size.decimals, -kMaxUnits * unit, kMaxUnits * unit);
+        const auto steps =
+            ReadFixed(text, size.decimals, -kMaxUnitHeight * unit, kMaxUnitHeight * unit);
         if (!steps)
             problem = QStringLiteral("%1 needs a number from -%2 to %2 with at most %3, not \"%4\"")
                           .arg(field)
-                          .arg(kMaxUnits)
+                          .arg(kMaxUnitHeight)
                           .arg(decimals)
                           .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         return steps;

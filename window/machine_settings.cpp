@@ -23,15 +23,6 @@ constexpr std::array<const char*, kSettingFields> kKeys = {
     "feed",     "plungeFeed",  "spindleSpeed", "rapidRate", "bitAngle",
     "maxDepth", "spindleWait", "textHeight",   "workArea"};
 
-// The dwell after the spindle starts: up to an hour, in thousandths of a second.
-constexpr std::int64_t kMaxSpindleWait = 3'600'000;
-// The largest text height, in program units.
-constexpr std::int64_t kMaxUnits = 10'000;
-
-int UnitDecimals(bool inches) {
-    return inches ? 4 : 3;
-}
-
 QString DecimalText(std::int64_t thousandths) {
     return QString::fromStdString(ShortestText(thousandths, 3));
 }
@@ -102,7 +93,8 @@ SettingsReading ReadSettingTexts(const SettingTexts& texts) {
     s.controller.plungeFeed = rate(SettingField::PlungeFeed, true);
     s.controller.spindleSpeed = rate(SettingField::SpindleSpeed, true);
     s.rapidRate = rate(SettingField::RapidRate, true);
-    if (const auto angle = ReadDecimal(Bytes(text(SettingField::BitAngle)), 10'000, 170'000))
+    if (const auto angle = ReadDecimal(Bytes(text(SettingField::BitAngle)), kMinBitAngleThousandths,
+                                       kMaxBitAngleThousandths))
         s.bitAngle = *angle;
     else
         problem(SettingField::BitAngle,
@@ -124,9 +116,10 @@ SettingsReading ReadSettingTexts(const SettingTexts& texts) {
                 QStringLiteral("needs a number of seconds from 0 to 3600 with at most three "
                                "decimals"));
     if (!text(SettingField::TextHeight).isEmpty()) {
-        const int decimals = UnitDecimals(texts.inches);
+        const int decimals =
+            UnitDecimals(texts.inches ? ProgramUnits::Inches : ProgramUnits::Millimetres);
         if (const auto height = ReadFixed(Bytes(text(SettingField::TextHeight)), decimals, 1,
-                                          kMaxUnits * StepsPerUnit(decimals)))
+                                          kMaxUnitHeight * StepsPerUnit(decimals)))
             s.textHeight = *height;
         else
             problem(SettingField::TextHeight,
@@ -162,7 +155,9 @@ SettingTexts TextsOf(const MachineSettings& settings) {
         settings.maxDepth ? DecimalText(*settings.maxDepth) : QString();
     texts.fields[Index(SettingField::SpindleWait)] = DecimalText(settings.controller.spindleWait);
     texts.fields[Index(SettingField::TextHeight)] =
-        settings.textHeight ? StepsText(*settings.textHeight, UnitDecimals(texts.inches))
+        settings.textHeight ? StepsText(*settings.textHeight,
+                                        UnitDecimals(texts.inches ? ProgramUnits::Inches
+                                                                  : ProgramUnits::Millimetres))
                             : QString();
     texts.fields[Index(SettingField::WorkAreaSize)] =
         settings.workArea ? StepsText(settings.workArea->width, 4) + QLatin1Char('x') +
