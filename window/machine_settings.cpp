@@ -367,6 +367,8 @@ void MachineSettingsDialog::accept() {
                     QStringLiteral("：") + reading.problems[i];
     }
     Problem->setText(first);
+    // A wrapped reason needs more lines than the empty label had: the dialog grows to show it.
+    if (!first.isEmpty()) adjustSize();
     if (!reading.Ok()) return;
     settings_ = reading.settings;
     QDialog::accept();

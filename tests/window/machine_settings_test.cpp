@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <functional>
@@ -100,7 +102,7 @@ TEST(UnitsSwitch, AFieldChangedInTheNewUnitsIsConvertedBackAndTheResultIsAccepte
     EXPECT_EQ(inch.depth, -394);
 }
 
-TEST(MachineSettingsDialogLanguage, SaysWhatAFieldNeedsInTheWindowsLanguage) {
+TEST(MachineSettingsDialogProblems, SaysWhatAFieldNeedsInTheWindowsLanguage) {
     MachineSettingsDialog dialog(MachineSettings{});
     for (SettingField field : {SettingField::Feed, SettingField::TravelHeight}) {
         FieldOf(dialog, field)->setText(QStringLiteral("fast"));
@@ -110,6 +112,20 @@ TEST(MachineSettingsDialogLanguage, SaysWhatAFieldNeedsInTheWindowsLanguage) {
         EXPECT_FALSE(dialog.Problem->text().contains(QStringLiteral("needs")));
         FieldOf(dialog, field)->setText(QStringLiteral("2"));
     }
+}
+
+// The reason a field is refused is read whole, not under the rows around it.
+TEST(MachineSettingsDialogProblems, TheProblemShowsWhole) {
+    MachineSettingsDialog dialog(MachineSettings{});
+    dialog.show();
+    FieldOf(dialog, SettingField::WorkAreaSize)->setText(QStringLiteral("200 by 150"));
+    dialog.accept();
+    QCoreApplication::processEvents();
+    const QLabel* problem = dialog.Problem;
+    EXPECT_GE(problem->height(), problem->heightForWidth(problem->width()));
+    EXPECT_LE(problem->geometry().bottom(), dialog.height());
+    EXPECT_GE(problem->geometry().top(),
+              FieldOf(dialog, SettingField::WorkAreaSize)->geometry().bottom());
 }
 
 class MachineSettingsTest : public ::testing::Test {
