@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +31,24 @@ bool DisplayReachable() {
     return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
 }
 
+// Qt's own texts (the buttons of every box, the file dialog's labels) in simplified Chinese,
+// whatever the system language: every text of the window itself is simplified Chinese in every
+// locale, and a dialog that spoke the system's language beside them would speak two. Without
+// Debian's translation files Qt speaks English, as it does without a translation.
+void SpeakChineseInQtsDialogs(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 }  // namespace
 
 void PrepareApplication(QApplication& application) {
     LoadPictures();
+    SpeakChineseInQtsDialogs(application);
     application.setApplicationName(QStringLiteral("Scrivafresa"));
     application.setDesktopFileName(QStringLiteral("scrivafresa"));
     application.setWindowIcon(QIcon(QStringLiteral(":/scrivafresa/scrivafresa.png")));

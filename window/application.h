@@ -4,7 +4,8 @@ class QApplication;
 
 namespace scrivafresa {
 
-// Title and icon of the application, as the desktop and the error box show them.
+// Title and icon of the application, as the desktop and the error box show them, and Qt's own
+// dialog texts in the window's language.
 void PrepareApplication(QApplication& application);
 
 // The whole program: the window until it is closed. The command line is not read.

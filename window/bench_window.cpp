@@ -12,6 +12,7 @@
 
 #include "generation/job_figures.h"
 #include "generation/svg_picture.h"
+#include "window/field_heights.h"
 #include "window/font_conversion.h"
 #include "window/program_file.h"
 #include "window/screen_centre.h"
@@ -55,6 +56,7 @@ BenchWindow::BenchWindow(WindowServices services)
     svgDialog_.selectedNameFilter = svgDialog_.nameFilters.front();
     SetSettings(LoadMachineSettings());
     connect(Form1, &TForm1::RunFinished, this, &BenchWindow::ShowRunFigures);
+    connect(Form1, &TForm1::RunFinished, this, &BenchWindow::KeepRunHeights);
     connect(Form1, &TForm1::FontChanged, this, &BenchWindow::ShowFace);
     ShowFace();
 }
@@ -128,9 +130,32 @@ QString BenchWindow::AboutText() {
 }
 
 void BenchWindow::SetSettings(const MachineSettings& settings) {
+    const bool wasSized = SizedByTextHeight(settings_);
     settings_ = settings;
     StoreMachineSettings(settings_);
+    // Heights of the form's own scale would cut a program sized in units far too deep (a depth
+    // of -1 is a whole inch), so a text height brings its own; the form's scale gets its own
+    // back.
+    if (SizedByTextHeight(settings_)) {
+        const int decimals = UnitDecimals(settings_.controller.units);
+        Form1->P1->setText(StepsText(settings_.travelHeight, decimals));
+        Form1->P2->setText(StepsText(settings_.depth, decimals));
+    } else if (wasSized) {
+        Form1->P1->setText(QStringLiteral("2"));
+        Form1->P2->setText(QStringLiteral("-1"));
+    }
     UpdateChoices();
+}
+
+void BenchWindow::KeepRunHeights() {
+    // Heights a run was made with at real size are the machine's until they change again.
+    const std::optional<UnitSize>& size = Form1->LastSettings().unitSize;
+    if (!SizedByTextHeight(settings_) || !size) return;
+    if (size->travelHeight == settings_.travelHeight && size->engravingDepth == settings_.depth)
+        return;
+    settings_.travelHeight = size->travelHeight;
+    settings_.depth = size->engravingDepth;
+    StoreMachineSettings(settings_);
 }
 
 void BenchWindow::UpdateChoices() {
@@ -196,7 +221,7 @@ void BenchWindow::OpenMachineSettings() {
 
 void BenchWindow::ExportSvgClick() {
     if (!ran_) {
-        services_.showError(this, QStringLiteral("No toolpath to draw yet: press 生成 first"));
+        services_.showError(this, QStringLiteral("还没有刀具路径可画：请先按“生成”"));
         return;
     }
     if (!services_.chooseSavePath(this, svgDialog_)) return;

@@ -70,6 +70,7 @@ class BenchWindow : public QMainWindow {
     void ShowRunFigures();
     void ShowFace();
     void OpenMachineSettings();
+    void KeepRunHeights();
     void ExportSvgClick();
 
     WindowServices services_;

@@ -20,8 +20,8 @@ namespace scrivafresa {
 namespace {
 
 constexpr std::array<const char*, kSettingFields> kKeys = {
-    "feed",     "plungeFeed",  "spindleSpeed", "rapidRate", "bitAngle",
-    "maxDepth", "spindleWait", "textHeight",   "workArea"};
+    "feed",        "plungeFeed", "spindleSpeed", "rapidRate", "bitAngle", "maxDepth",
+    "spindleWait", "textHeight", "travelHeight", "depth",     "workArea"};
 
 QString DecimalText(std::int64_t thousandths) {
     return QString::fromStdString(ShortestText(thousandths, 3));
@@ -35,11 +35,31 @@ std::string Bytes(const QString& text) {
     return text.toStdString();
 }
 
-const QString kRateProblem =
-    QStringLiteral("needs a positive number up to 1000000 with at most three decimals");
+const QString kRateProblem = QStringLiteral("需要大于 0、不超过 1000000 的数，最多三位小数");
 
 std::size_t Index(SettingField field) {
     return static_cast<std::size_t>(field);
+}
+
+ProgramUnits UnitsOf(bool inches) {
+    return inches ? ProgramUnits::Inches : ProgramUnits::Millimetres;
+}
+
+// What a length in the units' decimals allows, as the field says it.
+QString DecimalsRule(bool inches) {
+    return inches ? QStringLiteral("英寸最多四位小数") : QStringLiteral("毫米最多三位小数");
+}
+
+// `steps` of `fromDecimals` decimals in the other units, in steps of `toDecimals` decimals,
+// rounded half away from zero. Whole numbers throughout: 25.4 is 254 / 10 exactly.
+std::int64_t Converted(std::int64_t steps, int fromDecimals, int toDecimals, bool toInches) {
+    std::int64_t numerator = toInches ? 10 : 254;
+    std::int64_t denominator = toInches ? 254 : 10;
+    for (int i = 0; i < toDecimals; ++i) numerator *= 10;
+    for (int i = 0; i < fromDecimals; ++i) denominator *= 10;
+    const std::int64_t scaled = steps * numerator;
+    const std::int64_t half = denominator / 2;
+    return scaled >= 0 ? (scaled + half) / denominator : -((-scaled + half) / denominator);
 }
 
 }  // namespace
@@ -62,6 +82,7 @@ bool operator==(const MachineSettings& a, const MachineSettings& b) {
            SameControllerWords(a.controller, b.controller) && a.rapidRate == b.rapidRate &&
            a.controller.spindleWait == b.controller.spindleWait && a.bitAngle == b.bitAngle &&
            a.maxDepth == b.maxDepth && a.textHeight == b.textHeight &&
+           a.travelHeight == b.travelHeight && a.depth == b.depth &&
            a.workArea.has_value() == b.workArea.has_value() &&
            (!a.workArea ||
             (a.workArea->width == b.workArea->width && a.workArea->height == b.workArea->height));
@@ -80,7 +101,7 @@ SettingsReading ReadSettingTexts(const SettingTexts& texts) {
     s.controller.units = texts.inches ? ProgramUnits::Inches : ProgramUnits::Millimetres;
     auto text = [&](SettingField field) { return texts.fields[Index(field)].trimmed(); };
     auto problem = [&](SettingField field, const QString& what) {
-        reading.problems[Index(field)] = what + QStringLiteral(", not \"%1\"").arg(text(field));
+        reading.problems[Index(field)] = what + QStringLiteral("，不是“%1”").arg(text(field));
     };
     // A rate field: empty gives `empty`, else a rate as --feed takes it.
     auto rate = [&](SettingField field, bool mayBeEmpty) -> std::int64_t {
@@ -97,44 +118,59 @@ SettingsReading ReadSettingTexts(const SettingTexts& texts) {
                                        kMaxBitAngleThousandths))
         s.bitAngle = *angle;
     else
-        problem(SettingField::BitAngle,
-                QStringLiteral("needs a number from 10 to 170 with at most three decimals"));
+        problem(SettingField::BitAngle, QStringLiteral("需要 10 到 170 之间的数，最多三位小数"));
     if (!text(SettingField::MaxDepth).isEmpty()) {
         if (const auto depth =
                 ReadDecimal(Bytes(text(SettingField::MaxDepth)), 1, kMaxRateThousandths))
             s.maxDepth = *depth;
         else
             problem(SettingField::MaxDepth,
-                    QStringLiteral("needs a number from 0.001 to 1000000 with at most three "
-                                   "decimals, or nothing for no cap"));
+                    QStringLiteral("需要 0.001 到 1000000 之间的数，最多三位小数；留空则不限"));
     }
     const auto wait = ReadThousandths(Bytes(text(SettingField::SpindleWait)));
     if (wait && *wait <= kMaxSpindleWait)
         s.controller.spindleWait = *wait;
     else
         problem(SettingField::SpindleWait,
-                QStringLiteral("needs a number of seconds from 0 to 3600 with at most three "
-                               "decimals"));
+                QStringLiteral("需要 0 到 3600 之间的秒数，最多三位小数"));
+    const int decimals = UnitDecimals(s.controller.units);
+    const std::int64_t highest = kMaxUnitHeight * StepsPerUnit(decimals);
     if (!text(SettingField::TextHeight).isEmpty()) {
-        const int decimals =
-            UnitDecimals(texts.inches ? ProgramUnits::Inches : ProgramUnits::Millimetres);
-        if (const auto height = ReadFixed(Bytes(text(SettingField::TextHeight)), decimals, 1,
-                                          kMaxUnitHeight * StepsPerUnit(decimals)))
+        if (const auto height =
+                ReadFixed(Bytes(text(SettingField::TextHeight)), decimals, 1, highest))
             s.textHeight = *height;
         else
             problem(SettingField::TextHeight,
-                    QStringLiteral("needs a number above 0 up to 10000 with at most %1, or "
-                                   "nothing for the pixel scale")
-                        .arg(texts.inches ? QStringLiteral("four decimals in inches")
-                                          : QStringLiteral("three decimals in mm")));
+                    QStringLiteral("需要大于 0、不超过 10000 的数，%1；留空则按像素比例")
+                        .arg(DecimalsRule(texts.inches)));
+    }
+    // The heights are read even without a text height, so that they are whole when one is set.
+    bool heightsRead = true;
+    for (const auto& [field, height] : {std::pair{SettingField::TravelHeight, &s.travelHeight},
+                                        std::pair{SettingField::Depth, &s.depth}}) {
+        if (const auto steps = ReadFixed(Bytes(text(field)), decimals, -highest, highest)) {
+            *height = *steps;
+        } else {
+            problem(field, QStringLiteral("需要 -10000 到 10000 之间的数，%1")
+                               .arg(DecimalsRule(texts.inches)));
+            heightsRead = false;
+        }
+    }
+    // With a text height they are the run's: refused here as the run would refuse them.
+    if (heightsRead && s.textHeight) {
+        const UnitHeights run =
+            ReadUnitHeights(Bytes(text(SettingField::TravelHeight)),
+                            Bytes(text(SettingField::Depth)), *s.textHeight, s.controller.units);
+        reading.problems[Index(SettingField::TravelHeight)] = run.travelProblem;
+        reading.problems[Index(SettingField::Depth)] = run.depthProblem;
     }
     if (!text(SettingField::WorkAreaSize).isEmpty()) {
         if (const auto area = ReadWorkArea(Bytes(text(SettingField::WorkAreaSize))))
             s.workArea = *area;
         else
-            problem(SettingField::WorkAreaSize,
-                    QStringLiteral("needs a width and a height above 0 such as 200x150 (at most "
-                                   "four decimals each), or nothing for no check"));
+            problem(
+                SettingField::WorkAreaSize,
+                QStringLiteral("需要大于 0 的宽和高，如 200x150（各最多四位小数）；留空则不检查"));
     }
     return reading;
 }
@@ -154,11 +190,11 @@ SettingTexts TextsOf(const MachineSettings& settings) {
     texts.fields[Index(SettingField::MaxDepth)] =
         settings.maxDepth ? DecimalText(*settings.maxDepth) : QString();
     texts.fields[Index(SettingField::SpindleWait)] = DecimalText(settings.controller.spindleWait);
+    const int decimals = UnitDecimals(settings.controller.units);
     texts.fields[Index(SettingField::TextHeight)] =
-        settings.textHeight ? StepsText(*settings.textHeight,
-                                        UnitDecimals(texts.inches ? ProgramUnits::Inches
-                                                                  : ProgramUnits::Millimetres))
-                            : QString();
+        settings.textHeight ? StepsText(*settings.textHeight, decimals) : QString();
+    texts.fields[Index(SettingField::TravelHeight)] = StepsText(settings.travelHeight, decimals);
+    texts.fields[Index(SettingField::Depth)] = StepsText(settings.depth, decimals);
     texts.fields[Index(SettingField::WorkAreaSize)] =
         settings.workArea ? StepsText(settings.workArea->width, 4) + QLatin1Char('x') +
                                 StepsText(settings.workArea->height, 4)
@@ -166,17 +202,68 @@ SettingTexts TextsOf(const MachineSettings& settings) {
     return texts;
 }
 
+SettingTexts ConvertedTexts(const SettingTexts& texts, bool toInches) {
+    SettingTexts converted = texts;
+    converted.inches = toInches;
+    if (toInches == texts.inches) return converted;
+    const int from = UnitDecimals(UnitsOf(texts.inches));
+    const int to = UnitDecimals(UnitsOf(toInches));
+    auto field = [&](SettingField f) -> QString& { return converted.fields[Index(f)]; };
+    // Rates and the deepest cut are typed with three decimals whatever the units.
+    for (SettingField f : {SettingField::Feed, SettingField::PlungeFeed, SettingField::RapidRate,
+                           SettingField::MaxDepth})
+        if (const auto value = ReadFixed(Bytes(field(f).trimmed()), 3, 0, kMaxRateThousandths))
+            field(f) = DecimalText(Converted(*value, 3, std::min(3, to), toInches));
+    const std::int64_t highest = kMaxUnitHeight * StepsPerUnit(from);
+    for (SettingField f :
+         {SettingField::TextHeight, SettingField::TravelHeight, SettingField::Depth})
+        if (const auto value = ReadFixed(Bytes(field(f).trimmed()), from, -highest, highest))
+            field(f) = StepsText(Converted(*value, from, to, toInches), to);
+    if (const auto area = ReadWorkArea(Bytes(field(SettingField::WorkAreaSize).trimmed())))
+        field(SettingField::WorkAreaSize) = StepsText(Converted(area->width, 4, to, toInches), to) +
+                                            QLatin1Char('x') +
+                                            StepsText(Converted(area->height, 4, to, toInches), to);
+    return converted;
+}
+
+MachineSettings DefaultMachineSettings(ProgramUnits units) {
+    MachineSettings settings;
+    settings.controller.units = units;
+    if (units == ProgramUnits::Inches) {
+        settings.travelHeight = 1'000;
+        settings.depth = -100;
+    }
+    return settings;
+}
+
+bool SizedByTextHeight(const MachineSettings& settings) {
+    return settings.controllerReady && settings.textHeight.has_value();
+}
+
 MachineSettings LoadMachineSettings() {
     QSettings stored = Stored();
-    const MachineSettings defaults;
-    SettingTexts texts = TextsOf(defaults);
-    texts.controllerReady = stored.value(QStringLiteral("controllerReady"), false).toBool();
-    texts.inches = stored.value(QStringLiteral("units")).toString() == QStringLiteral("inch");
+    // Only a text is what the dialog wrote: a list or a typed value is not.
+    auto storedText = [&](const char* key) -> std::optional<QString> {
+        const QVariant value = stored.value(QString::fromLatin1(key));
+        if (value.typeId() != QMetaType::QString) return std::nullopt;
+        return value.toString();
+    };
+    // One of the two words written for a choice, or nothing.
+    auto choice = [&](const char* key, const char* no, const char* yes) -> std::optional<bool> {
+        const std::optional<QString> text = storedText(key);
+        if (text == QLatin1String(no)) return false;
+        if (text == QLatin1String(yes)) return true;
+        return std::nullopt;
+    };
+    const bool inches = choice("units", "mm", "inch").value_or(false);
+    const SettingTexts fallback = TextsOf(DefaultMachineSettings(UnitsOf(inches)));
+    SettingTexts texts = fallback;
+    texts.controllerReady =
+        choice("controllerReady", "false", "true").value_or(fallback.controllerReady);
     for (std::size_t i = 0; i < kSettingFields; ++i)
-        texts.fields[i] = stored.value(QString::fromLatin1(kKeys[i]), texts.fields[i]).toString();
+        texts.fields[i] = storedText(kKeys[i]).value_or(fallback.fields[i]);
     SettingsReading reading = ReadSettingTexts(texts);
-    // Each field that no longer reads well falls back on its own default.
-    const SettingTexts fallback = TextsOf(defaults);
+    // Each field that does not read as the dialog reads it falls back on its own default.
     for (std::size_t i = 0; i < kSettingFields; ++i)
         if (!reading.problems[i].isEmpty()) texts.fields[i] = fallback.fields[i];
     return ReadSettingTexts(texts).settings;
@@ -185,7 +272,9 @@ MachineSettings LoadMachineSettings() {
 void StoreMachineSettings(const MachineSettings& settings) {
     QSettings stored = Stored();
     const SettingTexts texts = TextsOf(settings);
-    stored.setValue(QStringLiteral("controllerReady"), texts.controllerReady);
+    // Written as text, as it is read: a bool would read back as a bool in this process.
+    stored.setValue(QStringLiteral("controllerReady"),
+                    texts.controllerReady ? QStringLiteral("true") : QStringLiteral("false"));
     stored.setValue(QStringLiteral("units"),
                     texts.inches ? QStringLiteral("inch") : QStringLiteral("mm"));
     for (std::size_t i = 0; i < kSettingFields; ++i)
@@ -214,12 +303,17 @@ MachineSettingsDialog::MachineSettingsDialog(const MachineSettings& settings, QW
         QStringLiteral("最大深度（空：不限）"),
         QStringLiteral("主轴等待（秒，0：不等）"),
         QStringLiteral("文字高度（程序单位，空：按像素比例）"),
+        QStringLiteral("Z 位移（有文字高度时）"),
+        QStringLiteral("Z 雕刻深度（有文字高度时）"),
         QStringLiteral("工作区域 宽x高（空：不检查）")};
     for (std::size_t i = 0; i < kSettingFields; ++i) {
         Fields[i] = new QLineEdit(texts.fields[i], this);
         form->addRow(captions[i], Fields[i]);
         if (i == Index(SettingField::PlungeFeed)) form->addRow(QStringLiteral("单位"), Units);
     }
+    inches_ = texts.inches;
+    connect(Units, &QComboBox::currentIndexChanged, this,
+            [this](int index) { ConvertFields(index == 1); });
     Problem = new QLabel(this);
     Problem->setWordWrap(true);
     form->addRow(Problem);
@@ -229,12 +323,37 @@ MachineSettingsDialog::MachineSettingsDialog(const MachineSettings& settings, QW
     form->addRow(buttons);
 }
 
-void MachineSettingsDialog::accept() {
+SettingTexts MachineSettingsDialog::FieldTexts() const {
     SettingTexts texts;
     texts.controllerReady = ControllerReady->isChecked();
     texts.inches = Units->currentIndex() == 1;
     for (std::size_t i = 0; i < kSettingFields; ++i) texts.fields[i] = Fields[i]->text();
-    const SettingsReading reading = ReadSettingTexts(texts);
+    return texts;
+}
+
+void MachineSettingsDialog::ConvertFields(bool toInches) {
+    if (toInches == inches_) return;
+    SettingTexts texts = FieldTexts();
+    texts.inches = inches_;
+    std::array<QString, kSettingFields> shown;
+    if (lastConversion_) {
+        // Back to the units the numbers were typed in: a field left as converted gets its
+        // typed text back; one changed since is converted.
+        const SettingTexts converted = ConvertedTexts(texts, toInches);
+        for (std::size_t i = 0; i < kSettingFields; ++i)
+            shown[i] = texts.fields[i] == lastConversion_->second[i] ? lastConversion_->first[i]
+                                                                     : converted.fields[i];
+        lastConversion_.reset();
+    } else {
+        shown = ConvertedTexts(texts, toInches).fields;
+        lastConversion_.emplace(texts.fields, shown);
+    }
+    for (std::size_t i = 0; i < kSettingFields; ++i) Fields[i]->setText(shown[i]);
+    inches_ = toInches;
+}
+
+void MachineSettingsDialog::accept() {
+    const SettingsReading reading = ReadSettingTexts(FieldTexts());
     QString first;
     for (std::size_t i = 0; i < kSettingFields; ++i) {
         Fields[i]->setToolTip(reading.problems[i]);
@@ -245,9 +364,11 @@ void MachineSettingsDialog::accept() {
                         ->labelForField(Fields[i])
                         ->property("text")
                         .toString() +
-                    QStringLiteral(": ") + reading.problems[i];
+                    QStringLiteral("：") + reading.problems[i];
     }
     Problem->setText(first);
+    // A wrapped reason needs more lines than the empty label had: the dialog grows to show it.
+    if (!first.isEmpty()) adjustSize();
     if (!reading.Ok()) return;
     settings_ = reading.settings;
     QDialog::accept();

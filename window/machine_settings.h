@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "generation/engraving_program.h"
 #include "generation/job_figures.h"
@@ -27,17 +28,26 @@ struct MachineSettings {
     // The em height in program units, in steps of the units' decimals (three in mm, four in
     // inch); none: the pixel scale.
     std::optional<std::int64_t> textHeight;
+    // With a text height, the form's Z 位移 and Z 雕刻深度 at real size, in the same steps:
+    // 2 and -1 mm to begin with (0.1 and -0.01 in).
+    std::int64_t travelHeight = 2'000;
+    std::int64_t depth = -1'000;
     std::optional<WorkArea> workArea;  // none: the program is not checked against one
 };
+
+// The settings of a machine nothing was chosen for, in `units`.
+MachineSettings DefaultMachineSettings(ProgramUnits units);
+// A program sized in units by the text height: the form's heights are then the settings' own.
+bool SizedByTextHeight(const MachineSettings& settings);
 
 bool operator==(const MachineSettings& a, const MachineSettings& b);
 
 // The settings as typed: numbers with at most three decimals, read as the command line reads
 // --feed, --plunge-feed, --spindle, --rapid-rate, --bit-angle and --max-depth, then
-// --spindle-wait, --text-height and --work-area. An empty plunge feed is the cutting feed, an
-// empty spindle speed leaves the spindle alone, an empty rapid rate is the units' default, an
-// empty maximum depth is no cap, an empty text height is the pixel scale, an empty work area is
-// no check.
+// --spindle-wait, --text-height, --travel, --depth and --work-area. An empty plunge feed is the
+// cutting feed, an empty spindle speed leaves the spindle alone, an empty rapid rate is the units'
+// default, an empty maximum depth is no cap, an empty text height is the pixel scale, an empty work
+// area is no check.
 enum class SettingField {
     Feed,
     PlungeFeed,
@@ -47,9 +57,11 @@ enum class SettingField {
     MaxDepth,
     SpindleWait,
     TextHeight,
+    TravelHeight,
+    Depth,
     WorkAreaSize
 };
-inline constexpr std::size_t kSettingFields = 9;
+inline constexpr std::size_t kSettingFields = 11;
 
 struct SettingTexts {
     bool controllerReady = false;
@@ -66,8 +78,13 @@ struct SettingsReading {
 SettingsReading ReadSettingTexts(const SettingTexts& texts);
 SettingTexts TextsOf(const MachineSettings& settings);
 
-// Kept in the user's configuration folder; a stored value that no longer reads well gives
-// that setting's default.
+// The texts with every length and rate in the other units (mm <-> inch), each rounded to the
+// decimals of the units where its field takes them; a field that does not read as a number is
+// left as it is, and so are the spindle speed, the bit angle and the wait.
+SettingTexts ConvertedTexts(const SettingTexts& texts, bool toInches);
+
+// Kept in the user's configuration folder; a stored value that is not one the dialog writes
+// (true or false, mm or inch, a field's text the dialog accepts) gives that setting's default.
 MachineSettings LoadMachineSettings();
 // Where they are kept.
 QString MachineSettingsFile();
@@ -90,7 +107,16 @@ class MachineSettingsDialog : public QDialog {
     void accept() override;
 
   private:
+    SettingTexts FieldTexts() const;
+    void ConvertFields(bool toInches);
+
     MachineSettings settings_;
+    // The last change of units: the texts before and after it, so that changing back gives
+    // the numbers as they were typed rather than twice rounded.
+    std::optional<
+        std::pair<std::array<QString, kSettingFields>, std::array<QString, kSettingFields>>>
+        lastConversion_;
+    bool inches_ = false;
 };
 
 }  // namespace scrivafresa

@@ -426,14 +426,14 @@ class StrictHeightsTest : public BenchTest, public ::testing::WithParamInterface
 
 TEST_P(StrictHeightsTest, AControllerReadyRunIsRefusedWithTheReasonAtTheField) {
     const BadHeights& c = GetParam();
+    // The settings first: a text height puts its own heights in the fields.
+    MachineSettings settings = ControllerReady();
+    settings.textHeight = c.textHeight;
+    bench->SetSettings(settings);
     form->TestoDaScrivere->setText(QStringLiteral("H"));
     form->P1->setText(QString::fromUtf8(c.travel));
     form->P2->setText(QString::fromUtf8(c.depth));
     form->Memo1->setPlainText(QStringLiteral("the last program"));
-
-    MachineSettings settings = ControllerReady();
-    settings.textHeight = c.textHeight;
-    bench->SetSettings(settings);
     bench->GenerateProgram->trigger();
     ASSERT_EQ(desktop.errors.size(), 1u);
     EXPECT_TRUE(desktop.errors[0].contains(QString::fromUtf8(c.reason)))
