@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPlainTextDocumentLayout>
 #include <QScreen>
 #include <QShortcut>
+#include <QThread>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -299,25 +301,30 @@ void TForm1::GenerateClick(QObject*) {
 
     const std::uint64_t ticket = ++runTicket_;
     if (!services_.engraveAside) {
-        FinishRun(ticket, job, Engrave(job));
+        FinishRun(ticket, job, Engrave(job, thread()));
         return;
     }
     // The window stays live while the core works; the result comes back through the event loop.
     SetRunning(true);
-    engraver_.start([this, ticket, job] {
+    engraver_.start([this, ticket, job, windowThread = thread()] {
         if (services_.atRunStart) services_.atRunStart();
-        auto outcome = std::make_shared<RunOutcome>(Engrave(job));
+        auto outcome = std::make_shared<RunOutcome>(Engrave(job, windowThread));
         QMetaObject::invokeMethod(
             this, [this, ticket, job, outcome] { FinishRun(ticket, job, std::move(*outcome)); },
             Qt::QueuedConnection);
     });
 }
 
-TForm1::RunOutcome TForm1::Engrave(const RunJob& job) {
+TForm1::RunOutcome TForm1::Engrave(const RunJob& job, QThread* windowThread) {
     RunOutcome outcome;
     try {
         outcome.run = EngraveText(outlines_, paths_, job.text, job.font, job.settings,
                                   job.choices.strategy, job.choices.controller, job.choices.order);
+        if (outcome.run.problem.empty() && outcome.run.tooComplexBeyond == 0) {
+            outcome.memo = std::make_unique<QTextDocument>();
+            outcome.memo->setPlainText(MemoTextOf(outcome.run.program.text));
+            outcome.memo->moveToThread(windowThread);
+        }
     } catch (const std::exception& failure) {
         outcome.failure = failure.what();
     }
@@ -330,14 +337,14 @@ void TForm1::FinishRun(std::uint64_t ticket, const RunJob& job, RunOutcome outco
     SetRunning(false);
     try {
         if (!outcome.failure.empty()) throw std::runtime_error(outcome.failure);
-        ShowRun(job, std::move(outcome.run));
+        ShowRun(job, std::move(outcome.run), std::move(outcome.memo));
     } catch (const std::exception& failure) {
         RefuseRun(false);
         services_.showError(this, QString::fromLocal8Bit(failure.what()));
     }
 }
 
-void TForm1::ShowRun(const RunJob& job, EngravingRun run) {
+void TForm1::ShowRun(const RunJob& job, EngravingRun run, std::unique_ptr<QTextDocument> memo) {
     if (!run.problem.empty()) throw std::runtime_error(run.problem);
     if (run.tooComplexBeyond > 0)
         throw std::runtime_error(
@@ -352,8 +359,7 @@ void TForm1::ShowRun(const RunJob& job, EngravingRun run) {
             throw std::runtime_error("work area: " + problem);
     }
 
-    // The whole program in one step: appending line by line is far slower for long programs.
-    Memo1->setPlainText(MemoTextOf(program.text));
+    ShowInMemo(std::move(memo));
     // Zoomed to fit, a V-carve groove is drawn as wide as the cone cuts it.
     const double vBitAngle = job.choices.strategy.VBitAngle();
     Testo->SetVBitAngle(vBitAngle > 0 ? std::optional<double>(vBitAngle) : std::nullopt);
@@ -370,6 +376,18 @@ void TForm1::ShowRun(const RunJob& job, EngravingRun run) {
     lastSettings_ = job.settings;
     SetSavable(true);
     Q_EMIT RunFinished();
+}
+
+void TForm1::ShowInMemo(std::unique_ptr<QTextDocument> document) {
+    QTextDocument* shown = Memo1->document();
+    document->setDefaultFont(shown->defaultFont());
+    document->setDefaultTextOption(shown->defaultTextOption());
+    document->setDocumentMargin(shown->documentMargin());
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setParent(Memo1);
+    // The memo lets go of its first document itself; each run's after it is the form's.
+    const std::unique_ptr<QTextDocument> previous(shown->parent() == Memo1 ? shown : nullptr);
+    Memo1->setDocument(document.release());
 }
 
 void TForm1::RefuseRun(bool cancelled) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSize>
+#include <QTextDocument>
 #include <QThreadPool>
 #include <QWidget>
 #include <cstdint>
@@ -148,12 +149,17 @@ class TForm1 : public QWidget {
     struct RunOutcome {
         EngravingRun run;
         std::string failure;  // the core failed: nothing was engraved
+        // The memo's text laid into a document where the run was made, since filling a
+        // document line by line costs as much as a V-carve run; it belongs to the window's thread.
+        std::unique_ptr<QTextDocument> memo;
     };
     ProgramSettings ReadRunSettings();
-    RunOutcome Engrave(const RunJob& job);
+    RunOutcome Engrave(const RunJob& job, QThread* windowThread);
+    // The memo takes the document the run filled, with the look of its own.
+    void ShowInMemo(std::unique_ptr<QTextDocument> document);
     // On the window's thread: shows the run numbered `ticket` unless it was dropped.
     void FinishRun(std::uint64_t ticket, const RunJob& job, RunOutcome outcome);
-    void ShowRun(const RunJob& job, EngravingRun run);
+    void ShowRun(const RunJob& job, EngravingRun run, std::unique_ptr<QTextDocument> memo);
     // A refused or cancelled run: memo, extents and preview cleared, saving refused.
     void RefuseRun(bool cancelled);
     void SetRunning(bool running);

@@ -23,6 +23,8 @@ QPen CutterPen(std::uint32_t colorValue, int width) {
 const QColor kOriginMarkColor(0x00, 0x80, 0x00);
 constexpr int kOriginMarkRadius = 6;
 constexpr double kLongestScaleBar = 120;
+// Zoomed to fit: a cut whose half width is at most this many pixels is drawn one pixel wide.
+constexpr double kHairlineRadius = 0.75;
 
 // How deep the tool's tip is below the surface at the end of a stroke, in steps of the
 // program unit; 0 for a cut at the engraving depth.
@@ -251,11 +253,19 @@ void PreviewImage::PaintFitted() {
         const QColor color =
             shaded ? Shaded(stroke.color, static_cast<double>(DepthOf(stroke)) / deepest)
                    : ColorOf(stroke.color);
+        // At least a pixel wide, so that a hairline cut still shows.
+        const double fromRadius = std::max(segment.fromWidth * scale / 2, 0.5);
+        const double toRadius = std::max(segment.toWidth * scale / 2, 0.5);
+        if (std::max(fromRadius, toRadius) <= kHairlineRadius) {
+            // A cut no wider than a pixel is a one-pixel line: discs that small only cost time.
+            painter.setPen(QPen(color, 0));
+            painter.drawLine(atPoint(segment.from), atPoint(segment.to));
+            continue;
+        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
-        // At least a pixel wide, so that a hairline cut still shows.
-        PaintCut(painter, atPoint(segment.from), std::max(segment.fromWidth * scale / 2, 0.5),
-                 atPoint(segment.to), std::max(segment.toWidth * scale / 2, 0.5), startDisc);
+        PaintCut(painter, atPoint(segment.from), fromRadius, atPoint(segment.to), toRadius,
+                 startDisc);
     }
 
     const QPointF origin = at(0, 0);
