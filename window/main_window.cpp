@@ -187,7 +187,9 @@ void TForm1::BuildControls() {
     // Its own font, the window's face in teal.
     Generate->setFont(SongFont());
     QPalette teal = Generate->palette();
-    teal.setColor(QPalette::ButtonText, QColor(0x00, 0x80, 0x80));
+    // Greyed like the other buttons while a run holds the form.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        teal.setColor(group, QPalette::ButtonText, QColor(0x00, 0x80, 0x80));
     Generate->setPalette(teal);
 
     Memo1 = Memo(this, Qt::ScrollBarAlwaysOn);

@@ -8,6 +8,8 @@ namespace scrivafresa {
 
 StatusFigure::StatusFigure(QWidget* parent, bool whole) : QLabel(parent), whole_(whole) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // A gap after each figure, so that neighbours read apart.
+    setContentsMargins(0, 0, 12, 0);
     setVisible(false);
 }
 
