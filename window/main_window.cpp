@@ -287,19 +287,20 @@ void TForm1::GenerateClick(QObject*) {
     RunJob job;
     try {
         job.settings = ReadRunSettings();
+        job.text = TestoDaScrivere->text().toStdString();
+        job.font = Testo->CanvasFont();
+        job.choices = choices_;
+
+        Memo1->clear();
+        Dimensioni->clear();
+        Testo->ClearPreview();
+        // The emptied memo and the cleared preview reach the screen before the run.
+        repaint();
     } catch (...) {
+        // Whatever stopped the run, the last program no longer stands for the text.
         RefuseRun(false);
         throw;
     }
-    job.text = TestoDaScrivere->text().toStdString();
-    job.font = Testo->CanvasFont();
-    job.choices = choices_;
-
-    Memo1->clear();
-    Dimensioni->clear();
-    Testo->ClearPreview();
-    // The emptied memo and the cleared preview reach the screen before the run.
-    repaint();
 
     const std::uint64_t ticket = ++runTicket_;
     if (!services_.engraveAside) {
