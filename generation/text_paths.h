@@ -69,6 +69,8 @@ struct EngravingRun {
     std::string problem;  // when set, nothing was engraved; says why, for a message
     // Nonzero when the text's outline would take more points than this: nothing was engraved.
     std::size_t tooComplexBeyond = 0;
+    // The first right-to-left or joining script in the text (English name), or empty: unshaped.
+    std::string unshapedScript;
 };
 
 // One run of any strategy: the outline program for Strategy::Outline, else the program of the

@@ -14,8 +14,10 @@
 #include "generation/svg_picture.h"
 #include "window/field_heights.h"
 #include "window/font_conversion.h"
+#include "window/preview_image.h"
 #include "window/program_file.h"
 #include "window/screen_centre.h"
+#include "window/status_figure.h"
 
 #ifndef SCRIVAFRESA_VERSION
 #define SCRIVAFRESA_VERSION "unknown"
@@ -32,7 +34,37 @@ QString Quoted(const std::string& text) {
     return QLatin1Char('"') + Text(text) + QLatin1Char('"');
 }
 
+// The scripts the layout does not shape, by their English names, as a reader of Chinese
+// calls them, and what the missing shaping does to each.
+struct UnshapedScriptName {
+    const char* english;
+    const char* chinese;
+    bool rightToLeft;
+    bool joining;
+};
+constexpr UnshapedScriptName kUnshapedScripts[] = {
+    {"Arabic", "阿拉伯文", true, true},       {"Hebrew", "希伯来文", true, false},
+    {"Syriac", "叙利亚文", true, true},       {"Thaana", "塔纳文", true, false},
+    {"NKo", "N'Ko 文", true, true},           {"N'Ko", "N'Ko 文", true, true},
+    {"Samaritan", "撒马利亚文", true, false}, {"Mandaic", "曼达文", true, true},
+    {"Adlam", "阿德拉姆文", true, true},      {"Mongolian", "蒙古文", false, true},
+};
+
 }  // namespace
+
+QString UnshapedScriptNotice(const std::string& script) {
+    if (script.empty()) return {};
+    for (const UnshapedScriptName& known : kUnshapedScripts) {
+        if (QString::fromLatin1(known.english).compare(Text(script), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString name = QString::fromUtf8(known.chinese);
+        if (known.rightToLeft && known.joining)
+            return QStringLiteral("%1未经整形：字母自左向右排列，且未连写").arg(name);
+        if (known.rightToLeft) return QStringLiteral("%1未经整形：字母自左向右排列").arg(name);
+        return QStringLiteral("%1未经整形：字母未连写").arg(name);
+    }
+    return QStringLiteral("%1 文字未经整形：字母自左向右排列，且未连写").arg(Text(script));
+}
 
 BenchWindow::BenchWindow(WindowServices services)
     : QMainWindow(nullptr), Form1(new TForm1(services)), services_(std::move(services)) {
@@ -54,9 +86,12 @@ BenchWindow::BenchWindow(WindowServices services)
     svgDialog_.nameFilters = {QStringLiteral("SVG (*.svg)"), QStringLiteral("Tutti i file (*)")};
     svgDialog_.defaultSuffix = QStringLiteral("svg");
     svgDialog_.selectedNameFilter = svgDialog_.nameFilters.front();
-    SetSettings(LoadMachineSettings());
     connect(Form1, &TForm1::RunFinished, this, &BenchWindow::ShowRunFigures);
     connect(Form1, &TForm1::RunFinished, this, &BenchWindow::KeepRunHeights);
+    connect(Form1, &TForm1::RunRefused, this, &BenchWindow::ClearRunFigures);
+    connect(Form1, &TForm1::RunStateChanged, this, &BenchWindow::ShowRunState);
+    connect(Form1, &TForm1::PreviewFitChanged, FitToWindow, &QAction::setChecked);
+    SetSettings(LoadMachineSettings());
     connect(Form1, &TForm1::FontChanged, this, &BenchWindow::ShowFace);
     ShowFace();
 }
@@ -110,11 +145,18 @@ void BenchWindow::BuildMenus() {
 }
 
 void BenchWindow::BuildStatusBar() {
-    Units = new QLabel(this);
-    Face = new QLabel(this);
-    LeftOut = new QLabel(this);
-    Job = new QLabel(this);
-    for (QLabel* label : {Units, Face, LeftOut, Job}) statusBar()->addWidget(label);
+    Busy = new StatusFigure(this, true);
+    Units = new StatusFigure(this, true);
+    JobSize = new StatusFigure(this, true);
+    Job = new StatusFigure(this);
+    LeftOut = new StatusFigure(this);
+    Face = new StatusFigure(this);
+    Unshaped = new StatusFigure(this);
+    // The short figures whole; the rest share what is left, shortened where they must be.
+    for (StatusFigure* figure : {Busy, Units, JobSize}) statusBar()->addWidget(figure);
+    for (StatusFigure* figure : {Job, LeftOut, Face, Unshaped}) statusBar()->addWidget(figure, 1);
+    for (StatusFigure* figure : {Busy, Units, JobSize, Job, LeftOut, Face, Unshaped})
+        figure->SetFigure(QString());
 }
 
 QSize BenchWindow::OuterSize() const {
@@ -175,24 +217,25 @@ void BenchWindow::UpdateChoices() {
     }
     choices.workArea = settings_.workArea;
     Form1->SetChoices(choices);
-    Units->setText(!settings_.controllerReady ? QStringLiteral("单位：程序单位")
-                   : settings_.controller.units == ProgramUnits::Inches
-                       ? QStringLiteral("单位：inch")
-                       : QStringLiteral("单位：mm"));
+    Units->SetFigure(!settings_.controllerReady ? QStringLiteral("单位：程序单位")
+                     : settings_.controller.units == ProgramUnits::Inches
+                         ? QStringLiteral("单位：inch")
+                         : QStringLiteral("单位：mm"));
 }
 
 void BenchWindow::ShowFace() {
     const FaceInUse face = Form1->EngravingFace();
     const std::string name = Form1->Testo->CanvasFont().Name;
     if (!face.usable)
-        Face->setText(QStringLiteral("no usable font for %1").arg(Quoted(name)));
+        Face->SetFigure(QStringLiteral("no usable font for %1").arg(Quoted(name)));
     else if (!face.familyAsked)
-        Face->setText(QStringLiteral("no installed face is called %1; engraving with %2")
-                          .arg(Quoted(name),
-                               Quoted(face.family + (face.style.empty() ? "" : " " + face.style))));
+        Face->SetFigure(
+            QStringLiteral("no installed face is called %1; engraving with %2")
+                .arg(Quoted(name),
+                     Quoted(face.family + (face.style.empty() ? "" : " " + face.style))));
     else
         // A stroke face engraves; the edit can only show the text in an outline face.
-        Face->setText(StrokeFaceNotice(Form1->TestoDaScrivere->TextFont()));
+        Face->SetFigure(StrokeFaceNotice(Form1->TestoDaScrivere->TextFont()));
 }
 
 void BenchWindow::ShowRunFigures() {
@@ -202,16 +245,37 @@ void BenchWindow::ShowRunFigures() {
     const EngravingRun& run = Form1->LastRun();
     const EngravingProgram& program = run.program;
     const std::string text = Form1->TestoDaScrivere->text().toStdString();
-    if (run.tooComplexBeyond > 0)
-        LeftOut->setText(QStringLiteral("the outline is too complex (more than %1 points): "
-                                        "nothing was engraved")
-                             .arg(run.tooComplexBeyond));
-    else if (program.charactersLeftOut > 0)
-        LeftOut->setText(Text(LeftOutNotice(program.charactersLeftOut, text)));
-    else
-        LeftOut->clear();
-    Job->setText(Text(DescribeProgramJob(program, Form1->LastSettings(), choices.controller,
-                                         settings_.rapidRate)));
+    LeftOut->SetFigure(program.charactersLeftOut > 0
+                           ? Text(LeftOutNotice(program.charactersLeftOut, text))
+                           : QString());
+    const QString unit = !choices.controller ? QString()
+                         : choices.controller->units == ProgramUnits::Inches
+                             ? QStringLiteral("inch")
+                             : QStringLiteral("mm");
+    JobSize->SetFigure(QStringLiteral("加工范围 ") + JobSizeText(MeasureExtents(program), unit));
+    Job->SetFigure(Text(DescribeProgramJob(program, Form1->LastSettings(), choices.controller,
+                                           settings_.rapidRate)));
+    Unshaped->SetFigure(UnshapedScriptNotice(run.unshapedScript));
+    Busy->SetFigure(QString());
+}
+
+void BenchWindow::ClearRunFigures(bool cancelled) {
+    ran_ = false;
+    for (StatusFigure* figure : {JobSize, Job, LeftOut, Unshaped}) figure->SetFigure(QString());
+    Busy->SetFigure(cancelled ? QStringLiteral("已取消生成") : QString());
+}
+
+void BenchWindow::ShowRunState() {
+    const bool idle = !Form1->Running();
+    for (QAction* starts :
+         {GenerateProgram, Outline, Centerline, VCarve, ShortOrder, MachineSettingsItem})
+        starts->setEnabled(idle);
+    for (QAction* saves : {SaveProgram, ExportSvg})
+        saves->setEnabled(idle && Form1->ProgramSavable());
+    if (!idle)
+        Busy->SetFigure(QStringLiteral("正在生成…（按 Esc 取消）"));
+    else if (Busy->text() != QStringLiteral("已取消生成"))
+        Busy->SetFigure(QString());
 }
 
 void BenchWindow::OpenMachineSettings() {

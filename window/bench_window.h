@@ -3,15 +3,15 @@
 #include <QMainWindow>
 #include <QSize>
 #include <functional>
+#include <string>
 
 #include "window/machine_settings.h"
 #include "window/main_window.h"
+#include "window/status_figure.h"
 #include "window/window_services.h"
 
 class QAction;
 class QActionGroup;
-class QLabel;
-
 namespace scrivafresa {
 
 // The window a machinist works in: the form, unchanged, between a menu bar and a status bar.
@@ -41,10 +41,15 @@ class BenchWindow : public QMainWindow {
     // 帮助
     QAction* About;
 
-    QLabel* Units;
-    QLabel* Face;
-    QLabel* LeftOut;
-    QLabel* Job;
+    // The status bar, one place a figure: the units, the job's width and height, its lengths
+    // and time, what was left out, the face that engraves, an unshaped script, a run that is on.
+    StatusFigure* Units;
+    StatusFigure* JobSize;
+    StatusFigure* Job;
+    StatusFigure* LeftOut;
+    StatusFigure* Face;
+    StatusFigure* Unshaped;
+    StatusFigure* Busy;
 
     // The size of the whole window with both bars, frame included, that it is centred on.
     QSize OuterSize() const;
@@ -68,6 +73,9 @@ class BenchWindow : public QMainWindow {
     void BuildStatusBar();
     void UpdateChoices();
     void ShowRunFigures();
+    void ClearRunFigures(bool cancelled);
+    // While a run is on, nothing that starts or saves one can be chosen.
+    void ShowRunState();
     void ShowFace();
     void OpenMachineSettings();
     void KeepRunHeights();
@@ -80,5 +88,8 @@ class BenchWindow : public QMainWindow {
     double lastVBitAngle_ = 0;  // the V-bit of the last run; 0 for the other strategies
     bool placed_ = false;
 };
+
+// The status bar's words for a script the layout does not shape (its English name), or empty.
+QString UnshapedScriptNotice(const std::string& script);
 
 }  // namespace scrivafresa

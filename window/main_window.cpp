@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPlainTextDocumentLayout>
 #include <QScreen>
+#include <QShortcut>
+#include <QThread>
 #include <array>
 #include <cmath>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -143,12 +147,22 @@ TForm1::TForm1(WindowServices services)
     SaveDialog1.defaultSuffix = QStringLiteral("gc");
     SaveDialog1.selectedNameFilter = SaveDialog1.nameFilters.front();
 
+    engraver_.setMaxThreadCount(1);
+    cancelKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelKey_->setContext(Qt::WindowShortcut);
+    cancelKey_->setEnabled(false);
+    connect(cancelKey_, &QShortcut::activated, this, &TForm1::CancelRun);
+
     ConnectHandlers();
     TestoDaScrivere->setFocus(Qt::ActiveWindowFocusReason);
     TestoDaScrivere->selectAll();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // A run still on reads the core objects this window owns.
+    engraver_.waitForDone();
+    if (running_) QApplication::restoreOverrideCursor();
+}
 
 void TForm1::BuildControls() {
     Label3 = PlacedLabel(this, QStringLiteral("文本"), 7, 7);
@@ -173,7 +187,9 @@ void TForm1::BuildControls() {
     // Its own font, the window's face in teal.
     Generate->setFont(SongFont());
     QPalette teal = Generate->palette();
-    teal.setColor(QPalette::ButtonText, QColor(0x00, 0x80, 0x80));
+    // Greyed like the other buttons while a run holds the form.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        teal.setColor(group, QPalette::ButtonText, QColor(0x00, 0x80, 0x80));
     Generate->setPalette(teal);
 
     Memo1 = Memo(this, Qt::ScrollBarAlwaysOn);
@@ -238,7 +254,7 @@ void TForm1::SetPenWidthFromDiametro() {
     Testo->SetPenWidth(ReadWholeNumber(View(Diametro->text().toUtf8())));
 }
 
-void TForm1::GenerateClick(QObject*) {
+ProgramSettings TForm1::ReadRunSettings() {
     const QByteArray travel = P1->text().toUtf8();
     const QByteArray depth = P2->text().toUtf8();
     ProgramSettings settings;
@@ -263,45 +279,171 @@ void TForm1::GenerateClick(QObject*) {
         settings.travelHeight = ReadWholeNumber(View(travel));
         settings.engravingDepth = ReadWholeNumber(View(depth));
     }
+    return settings;
+}
 
-    // A program checked against the work area keeps the memo as it was until it fits.
-    if (!choices_.workArea) {
+void TForm1::GenerateClick(QObject*) {
+    if (running_) return;
+    RunJob job;
+    try {
+        job.settings = ReadRunSettings();
+        job.text = TestoDaScrivere->text().toStdString();
+        job.font = Testo->CanvasFont();
+        job.choices = choices_;
+
         Memo1->clear();
+        Dimensioni->clear();
         Testo->ClearPreview();
-        // The emptied memo and the cleared preview reach the screen before the run blocks.
+        // The emptied memo and the cleared preview reach the screen before the run.
         repaint();
+    } catch (...) {
+        // Whatever stopped the run, the last program no longer stands for the text.
+        RefuseRun(false);
+        throw;
     }
 
-    const QByteArray text = TestoDaScrivere->text().toUtf8();
-    EngravingRun run = EngraveText(outlines_, paths_, View(text), Testo->CanvasFont(), settings,
-                                   choices_.strategy, choices_.controller, choices_.order);
+    const std::uint64_t ticket = ++runTicket_;
+    if (!services_.engraveAside) {
+        FinishRun(ticket, job, Engrave(job, thread()));
+        return;
+    }
+    // The window stays live while the core works; the result comes back through the event loop.
+    SetRunning(true);
+    engraver_.start([this, ticket, job, windowThread = thread()] {
+        if (services_.atRunStart) services_.atRunStart();
+        auto outcome = std::make_shared<RunOutcome>(Engrave(job, windowThread));
+        QMetaObject::invokeMethod(
+            this, [this, ticket, job, outcome] { FinishRun(ticket, job, std::move(*outcome)); },
+            Qt::QueuedConnection);
+    });
+}
+
+TForm1::RunOutcome TForm1::Engrave(const RunJob& job, QThread* windowThread) {
+    RunOutcome outcome;
+    try {
+        outcome.run = EngraveText(outlines_, paths_, job.text, job.font, job.settings,
+                                  job.choices.strategy, job.choices.controller, job.choices.order);
+        if (outcome.run.problem.empty() && outcome.run.tooComplexBeyond == 0) {
+            outcome.memo = std::make_unique<QTextDocument>();
+            outcome.memo->setPlainText(MemoTextOf(outcome.run.program.text));
+            outcome.memo->moveToThread(windowThread);
+        }
+    } catch (const std::exception& failure) {
+        outcome.failure = failure.what();
+    }
+    return outcome;
+}
+
+void TForm1::FinishRun(std::uint64_t ticket, const RunJob& job, RunOutcome outcome) {
+    // A cancelled run's result is dropped: the core offers no way to stop it sooner.
+    if (ticket != runTicket_) return;
+    SetRunning(false);
+    try {
+        if (!outcome.failure.empty()) throw std::runtime_error(outcome.failure);
+        ShowRun(job, std::move(outcome.run), std::move(outcome.memo));
+    } catch (const std::exception& failure) {
+        RefuseRun(false);
+        services_.showError(this, QString::fromLocal8Bit(failure.what()));
+    }
+}
+
+void TForm1::ShowRun(const RunJob& job, EngravingRun run, std::unique_ptr<QTextDocument> memo) {
     if (!run.problem.empty()) throw std::runtime_error(run.problem);
-    // A text too complex to trace engraves nothing, as an empty outline does.
     if (run.tooComplexBeyond > 0)
-        run.program = choices_.controller
-                          ? GenerateProgram(TextOutline{}, settings, *choices_.controller)
-                          : GenerateProgram(TextOutline{}, settings);
+        throw std::runtime_error(
+            QStringLiteral("文字的轮廓太复杂（超过 %1 个点），没有雕刻任何内容")
+                .arg(run.tooComplexBeyond)
+                .toStdString());
     const EngravingProgram& program = run.program;
-    if (choices_.workArea) {
-        if (const std::string problem =
-                WorkAreaProblem(MeasureExtents(program), *choices_.workArea);
+    const JobExtents extents = MeasureExtents(program);
+    if (job.choices.workArea) {
+        if (const std::string problem = WorkAreaProblem(extents, *job.choices.workArea);
             !problem.empty())
             throw std::runtime_error("work area: " + problem);
-        Testo->ClearPreview();
     }
 
-    // The whole program in one step: appending line by line is far slower for long programs.
-    Memo1->setPlainText(MemoTextOf(program.text));
+    ShowInMemo(std::move(memo));
     // Zoomed to fit, a V-carve groove is drawn as wide as the cone cuts it.
-    const double vBitAngle = choices_.strategy.VBitAngle();
+    const double vBitAngle = job.choices.strategy.VBitAngle();
     Testo->SetVBitAngle(vBitAngle > 0 ? std::optional<double>(vBitAngle) : std::nullopt);
+    const QString unit = !job.choices.controller ? QString()
+                         : job.choices.controller->units == ProgramUnits::Inches
+                             ? QStringLiteral("inch")
+                             : QStringLiteral("mm");
+    Testo->SetUnits({program.decimals, unit, JobSizeText(extents, unit)});
     Testo->MoveTo(QPoint(0, 0));
     Testo->DrawStrokes(program.strokes);
     Dimensioni->setText(QString::fromStdString(program.extents));
     Dimensioni->adjustSize();
     lastRun_ = std::move(run);
-    lastSettings_ = settings;
+    lastSettings_ = job.settings;
+    SetSavable(true);
     Q_EMIT RunFinished();
+}
+
+void TForm1::ShowInMemo(std::unique_ptr<QTextDocument> document) {
+    QTextDocument* shown = Memo1->document();
+    document->setDefaultFont(shown->defaultFont());
+    document->setDefaultTextOption(shown->defaultTextOption());
+    document->setDocumentMargin(shown->documentMargin());
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setParent(Memo1);
+    // The memo lets go of its first document itself; each run's after it is the form's.
+    const std::unique_ptr<QTextDocument> previous(shown->parent() == Memo1 ? shown : nullptr);
+    Memo1->setDocument(document.release());
+}
+
+void TForm1::RefuseRun(bool cancelled) {
+    Memo1->clear();
+    Dimensioni->clear();
+    Testo->ClearPreview();
+    lastRun_ = EngravingRun{};
+    SetSavable(false);
+    Q_EMIT RunRefused(cancelled);
+}
+
+void TForm1::CancelRun() {
+    if (!running_) return;
+    // The run's number is no longer the last: its result will be dropped when it comes.
+    ++runTicket_;
+    SetRunning(false);
+    RefuseRun(true);
+}
+
+void TForm1::WaitForRuns() {
+    engraver_.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TForm1::SetRunning(bool running) {
+    if (running == running_) return;
+    running_ = running;
+    // The run's inputs stay as they were read until it is over.
+    for (QWidget* input : std::initializer_list<QWidget*>{TestoDaScrivere, ScrollBar1, Font,
+                                                          Generate, Memo1, Diametro, P1, P2, Salva})
+        input->setEnabled(!running);
+    if (!savable_) Salva->setEnabled(false);
+    cancelKey_->setEnabled(running);
+    if (running)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    Q_EMIT RunStateChanged();
+}
+
+void TForm1::SetSavable(bool savable) {
+    savable_ = savable;
+    Salva->setEnabled(savable && !running_);
+    Q_EMIT RunStateChanged();
+}
+
+void TForm1::SetChoices(const RunChoices& choices) {
+    const auto sized = [](const RunChoices& c) { return c.controller && c.textHeight; };
+    const bool fitNow = sized(choices) && !sized(choices_) && !Testo->FitToWindow();
+    choices_ = choices;
+    if (!fitNow) return;
+    Testo->SetFitToWindow(true);
+    Q_EMIT PreviewFitChanged(true);
 }
 
 void TForm1::SetPreviewFitToWindow(bool fit) {
@@ -309,7 +451,7 @@ void TForm1::SetPreviewFitToWindow(bool fit) {
 }
 
 FaceInUse TForm1::EngravingFace() {
-    return outlines_.Resolve(Testo->CanvasFont());
+    return faces_.Resolve(Testo->CanvasFont());
 }
 
 void TForm1::FontClick(QObject*) {
@@ -335,6 +477,7 @@ void TForm1::DiametroChange(QObject*) {
 }
 
 void TForm1::SalvaClick(QObject*) {
+    if (!savable_ || running_) return;
     if (!services_.chooseSavePath(this, SaveDialog1)) return;
     const SaveOutcome outcome =
         SaveProgramFile(SaveDialog1.fileName, ProgramFileBytes(*Memo1->document()));

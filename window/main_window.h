@@ -7,8 +7,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSize>
+#include <QTextDocument>
+#include <QThreadPool>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "generation/engraving_font.h"
 #include "generation/job_figures.h"
@@ -18,6 +23,8 @@
 #include "window/preview_image.h"
 #include "window/text_edits.h"
 #include "window/window_services.h"
+
+class QShortcut;
 
 namespace scrivafresa {
 
@@ -87,7 +94,8 @@ class TForm1 : public QWidget {
     void setVisible(bool visible) override;
 
     const RunChoices& Choices() const { return choices_; }
-    void SetChoices(const RunChoices& choices) { choices_ = choices; }
+    // Choosing a text height zooms the preview to fit: at 1:1 such a text is a few pixels tall.
+    void SetChoices(const RunChoices& choices);
     // The last run as the core gave it (its program is also in the memo).
     const EngravingRun& LastRun() const { return lastRun_; }
     // The scale and heights the last run was made with (its travel height is where its tool
@@ -99,10 +107,27 @@ class TForm1 : public QWidget {
     void SetPreviewFitToWindow(bool fit);
     bool PreviewFitsWindow() const { return Testo->FitToWindow(); }
 
+    // While a run is on, the form takes no input and Esc cancels it.
+    bool Running() const { return running_; }
+    // False after a run that was refused or cancelled, until a run succeeds: the memo then
+    // holds no program of the text shown.
+    bool ProgramSavable() const { return savable_; }
+    // Drops the result of the run that is on and leaves the memo and the preview cleared.
+    void CancelRun();
+    // Returns once every run started is over and its result shown or dropped. The window itself
+    // never waits; tests and benchmarks do.
+    void WaitForRuns();
+
   Q_SIGNALS:
     // After every Generate that made a program, and after a font change.
     void RunFinished();
     void FontChanged();
+    // A run started or ended, or saving became possible or not.
+    void RunStateChanged();
+    // A run was refused (its reason in the error box) or cancelled: nothing is shown of it.
+    void RunRefused(bool cancelled);
+    // The preview was zoomed to fit, or back to 1:1, by the form itself.
+    void PreviewFitChanged(bool fit);
 
   private:
     void BuildControls();
@@ -114,14 +139,51 @@ class TForm1 : public QWidget {
     // A handler that fails shows the failure in the error box; the window stays usable.
     void Handle(QObject* sender, void (TForm1::*handler)(QObject*));
 
+    // Everything a run reads, copied from the controls when Generate is pressed.
+    struct RunJob {
+        std::string text;
+        EngravingFont font;
+        ProgramSettings settings;
+        RunChoices choices;
+    };
+    struct RunOutcome {
+        EngravingRun run;
+        std::string failure;  // the core failed: nothing was engraved
+        // The memo's text laid into a document where the run was made, since filling a
+        // document line by line costs as much as a V-carve run; it belongs to the window's thread.
+        std::unique_ptr<QTextDocument> memo;
+    };
+    ProgramSettings ReadRunSettings();
+    RunOutcome Engrave(const RunJob& job, QThread* windowThread);
+    // The memo takes the document the run filled, with the look of its own.
+    void ShowInMemo(std::unique_ptr<QTextDocument> document);
+    // On the window's thread: shows the run numbered `ticket` unless it was dropped.
+    void FinishRun(std::uint64_t ticket, const RunJob& job, RunOutcome outcome);
+    void ShowRun(const RunJob& job, EngravingRun run, std::unique_ptr<QTextDocument> memo);
+    // A refused or cancelled run: memo, extents and preview cleared, saving refused.
+    void RefuseRun(bool cancelled);
+    void SetRunning(bool running);
+    void SetSavable(bool savable);
+
     WindowServices services_;
     int pixelsPerInch_;
+    // Runs read these away from the window's thread, one run at a time; the window resolves
+    // faces with its own source.
     OutlineSource outlines_;
     TextPaths paths_;
+    OutlineSource faces_;
     RunChoices choices_;
     EngravingRun lastRun_;
     ProgramSettings lastSettings_;
     bool placed_ = false;
+    bool running_ = false;
+    bool savable_ = true;
+    // Numbers the runs; a run whose number is no longer the last was cancelled.
+    std::uint64_t runTicket_ = 0;
+    QShortcut* cancelKey_ = nullptr;
+    // One thread: runs follow one another, since the layout and the outline source serve one
+    // at a time. Declared last, so that it is stopped before what its runs use.
+    QThreadPool engraver_;
 };
 
 }  // namespace scrivafresa

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "generation/program_text.h"
 #include "window/font_conversion.h"
 
 namespace scrivafresa {
@@ -22,8 +23,10 @@ QPen CutterPen(std::uint32_t colorValue, int width) {
 const QColor kOriginMarkColor(0x00, 0x80, 0x00);
 constexpr int kOriginMarkRadius = 6;
 constexpr double kLongestScaleBar = 120;
+// Zoomed to fit: a cut whose half width is at most this many pixels is drawn one pixel wide.
+constexpr double kHairlineRadius = 0.75;
 
-// How deep the tool's tip is below the surface at the end of a stroke, in hundredths of a
+// How deep the tool's tip is below the surface at the end of a stroke, in steps of the
 // program unit; 0 for a cut at the engraving depth.
 std::int64_t DepthOf(const PreviewStroke& stroke) {
     return stroke.depth;
@@ -56,6 +59,17 @@ void PaintCut(QPainter& painter, QPointF from, double fromRadius, QPointF to, do
 
 }  // namespace
 
+QString JobSizeText(const JobExtents& extents, const QString& unit) {
+    const auto written = [&extents](std::int64_t steps) {
+        char buffer[32];
+        return QString::fromLatin1(buffer, WriteFixed(buffer, steps, extents.decimals) - buffer);
+    };
+    QString text = written(extents.maxX - extents.minX) + QStringLiteral(" × ") +
+                   written(extents.maxY - extents.minY);
+    if (!unit.isEmpty()) text += QLatin1Char(' ') + unit;
+    return text;
+}
+
 double RoundScaleLength(double longest) {
     if (!(longest > 0) || !std::isfinite(longest)) return 0;
     const double power = std::pow(10.0, std::floor(std::log10(longest)));
@@ -83,6 +97,11 @@ void PreviewImage::SetVBitAngle(std::optional<double> degrees) {
     if (fit_) PaintFitted();
 }
 
+void PreviewImage::SetUnits(const PreviewUnits& units) {
+    units_ = units;
+    if (fit_) PaintFitted();
+}
+
 void PreviewImage::SetFitToWindow(bool fit) {
     if (fit == fit_) return;
     fit_ = fit;
@@ -90,6 +109,7 @@ void PreviewImage::SetFitToWindow(bool fit) {
         PaintFitted();
         return;
     }
+    scaleBar_.reset();
     PaintFrame();
     position_ = strokesStart_;
     PaintActualSize(strokes_);
@@ -146,7 +166,8 @@ void PreviewImage::PaintActualSize(const std::vector<PreviewStroke>& strokes) {
 }
 
 double PreviewImage::CutWidth(const PreviewStroke& stroke, bool coneWidths) const {
-    if (!coneWidths) return penWidth_ * 100.0;
+    if (!coneWidths)
+        return static_cast<double>(penWidth_) * static_cast<double>(StepsPerUnit(units_.decimals));
     const double halfAngle = *vBitAngle_ * std::numbers::pi / 360.0;
     return 2.0 * static_cast<double>(DepthOf(stroke)) * std::tan(halfAngle);
 }
@@ -157,6 +178,7 @@ void PreviewImage::PaintFitted() {
     painter.setPen(QPen(Qt::black, 0));
     painter.drawRect(QRect(0, 0, kWidth - 1, kHeight - 1));
     update();
+    scaleBar_.reset();
     if (strokes_.empty()) return;
 
     // Only a run that cuts below the surface was carved with the V-bit: outline and centre-line
@@ -166,8 +188,8 @@ void PreviewImage::PaintFitted() {
             return s.kind == StrokeKind::Cut && DepthOf(s) > 0;
         });
     // Each stroke as a segment from where the previous one ended (the first from X0 Y0), in
-    // hundredths, with the cut's width at both ends. A travel ends where the tool plunges, so
-    // the cut after it starts at the travel's depth; a travel itself cuts nothing.
+    // steps of the program, with the cut's width at both ends. A travel ends where the tool
+    // plunges, so the cut after it starts at the travel's depth; a travel itself cuts nothing.
     struct Segment {
         QPointF from, to;
         double fromWidth = 0, toWidth = 0;
@@ -206,7 +228,7 @@ void PreviewImage::PaintFitted() {
     const double areaHeight = kHeight - 2 * kFitMargin - kScaleStrip;
     const double spanX = std::max(maxX - minX, 1.0);
     const double spanY = std::max(maxY - minY, 1.0);
-    // Pixels per hundredth of a program unit, the same across and up, so the aspect is kept.
+    // Pixels per step of the program, the same across and up, so the aspect is kept.
     const double scale = std::min(areaWidth / spanX, areaHeight / spanY);
     const double left = kFitMargin + (areaWidth - spanX * scale) / 2;
     const double top = kFitMargin + (areaHeight - spanY * scale) / 2;
@@ -231,11 +253,19 @@ void PreviewImage::PaintFitted() {
         const QColor color =
             shaded ? Shaded(stroke.color, static_cast<double>(DepthOf(stroke)) / deepest)
                    : ColorOf(stroke.color);
+        // At least a pixel wide, so that a hairline cut still shows.
+        const double fromRadius = std::max(segment.fromWidth * scale / 2, 0.5);
+        const double toRadius = std::max(segment.toWidth * scale / 2, 0.5);
+        if (std::max(fromRadius, toRadius) <= kHairlineRadius) {
+            // A cut no wider than a pixel is a one-pixel line: discs that small only cost time.
+            painter.setPen(QPen(color, 0));
+            painter.drawLine(atPoint(segment.from), atPoint(segment.to));
+            continue;
+        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
-        // At least a pixel wide, so that a hairline cut still shows.
-        PaintCut(painter, atPoint(segment.from), std::max(segment.fromWidth * scale / 2, 0.5),
-                 atPoint(segment.to), std::max(segment.toWidth * scale / 2, 0.5), startDisc);
+        PaintCut(painter, atPoint(segment.from), fromRadius, atPoint(segment.to), toRadius,
+                 startDisc);
     }
 
     const QPointF origin = at(0, 0);
@@ -247,8 +277,9 @@ void PreviewImage::PaintFitted() {
                      origin + QPointF(0, kOriginMarkRadius));
     painter.drawEllipse(origin, kOriginMarkRadius / 2.0, kOriginMarkRadius / 2.0);
 
-    // The scale bar: a round length in program units, below the toolpath.
-    const double pixelsPerUnit = scale * 100;
+    // The scale bar: a round length in the program's units, below the toolpath, and the job's
+    // size beside it.
+    const double pixelsPerUnit = scale * static_cast<double>(StepsPerUnit(units_.decimals));
     const double length = RoundScaleLength(kLongestScaleBar / pixelsPerUnit);
     const double barLeft = kFitMargin;
     const double barRight = barLeft + length * pixelsPerUnit;
@@ -257,8 +288,12 @@ void PreviewImage::PaintFitted() {
     painter.drawLine(QPointF(barLeft, barY), QPointF(barRight, barY));
     painter.drawLine(QPointF(barLeft, barY - 3), QPointF(barLeft, barY + 3));
     painter.drawLine(QPointF(barRight, barY - 3), QPointF(barRight, barY + 3));
-    painter.drawText(QRectF(barRight + 6, barY - 10, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::number(length, 'g', 6));
+    QString caption = QString::number(length, 'g', 6);
+    if (!units_.unit.isEmpty()) caption += QLatin1Char(' ') + units_.unit;
+    if (!units_.jobSize.isEmpty()) caption += QStringLiteral("    加工范围 ") + units_.jobSize;
+    painter.drawText(QRectF(barRight + 6, barY - 10, kWidth - barRight - 6 - kFitMargin, 20),
+                     Qt::AlignLeft | Qt::AlignVCenter, caption);
+    scaleBar_ = ScaleBar{length, barRight - barLeft, caption};
 }
 
 void PreviewImage::paintEvent(QPaintEvent* event) {

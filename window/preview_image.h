@@ -2,14 +2,31 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 #include <optional>
 #include <vector>
 
 #include "generation/engraving_font.h"
 #include "generation/engraving_program.h"
+#include "generation/job_figures.h"
 
 namespace scrivafresa {
+
+// What the program's numbers are, for the fitted picture: steps of 10^-decimals of a unit, the
+// unit's name (empty: program units), and the job's width and height written out.
+struct PreviewUnits {
+    int decimals = 2;
+    QString unit;
+    QString jobSize;
+};
+
+// The scale bar last drawn: its length in units, in pixels, and its caption.
+struct ScaleBar {
+    double length = 0;
+    double pixels = 0;
+    QString caption;
+};
 
 // The preview: a fixed picture on which each run draws its toolpath, shown unscaled. Its canvas
 // keeps a pen width, a current position and a font (the font the outline is taken in) from one
@@ -43,6 +60,11 @@ class PreviewImage : public QWidget {
     // and shaded by it. Nothing, or a run at the engraving depth: as wide as the cutter.
     void SetVBitAngle(std::optional<double> degrees);
 
+    // The next run's units: the scale bar and the cutter's width are measured in them.
+    void SetUnits(const PreviewUnits& units);
+    // Zoomed to fit, the scale bar under the toolpath; nothing at 1:1 or without strokes.
+    const std::optional<ScaleBar>& LastScaleBar() const { return scaleBar_; }
+
     // Off by default: the picture at 1:1. Switching redraws the last run's strokes.
     bool FitToWindow() const { return fit_; }
     void SetFitToWindow(bool fit);
@@ -65,7 +87,7 @@ class PreviewImage : public QWidget {
     void PaintFrame();
     void PaintActualSize(const std::vector<PreviewStroke>& strokes);
     void PaintFitted();
-    // The width of the cut a stroke makes, in hundredths of a program unit: the cone's at its
+    // The width of the cut a stroke makes, in steps of the program: the cone's at its
     // depth, or the cutter's.
     double CutWidth(const PreviewStroke& stroke, bool coneWidths) const;
 
@@ -74,10 +96,15 @@ class PreviewImage : public QWidget {
     int penWidth_ = 1;
     QPoint position_;
     std::optional<double> vBitAngle_;
+    PreviewUnits units_;
+    std::optional<ScaleBar> scaleBar_;
     bool fit_ = false;
     std::vector<PreviewStroke> strokes_;
     QPoint strokesStart_;
 };
+
+// "45.000 × 12.500 mm": the job's width and height with every decimal of its steps.
+QString JobSizeText(const JobExtents& extents, const QString& unit);
 
 // The longest round length (1, 2 or 5 times a power of ten) not above `longest`, for a scale
 // bar; 0 when `longest` is not a positive finite number.

@@ -46,6 +46,7 @@ WindowServices DesktopServices() {
         QMessageBox::critical(parent, QStringLiteral("Scrivafresa"), ErrorBoxText(message));
     };
     services.holdSplash = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
+    services.engraveAside = true;
     return services;
 }
 

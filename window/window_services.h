@@ -51,6 +51,11 @@ struct WindowServices {
     std::function<void(QWidget* parent, const QString& message)> showError;
     // Blocks while the splash is on the screen, processing no events.
     std::function<void(std::chrono::milliseconds)> holdSplash;
+    // The desktop engraves away from the window's thread, so that the window stays live; left
+    // false, a press of Generate has shown its result when it returns.
+    bool engraveAside = false;
+    // Called away from the window's thread as each run aside begins; tests hold a run there.
+    std::function<void()> atRunStart;
 };
 
 inline constexpr std::chrono::milliseconds kSplashTime{5000};

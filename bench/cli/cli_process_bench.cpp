@@ -138,6 +138,14 @@ BENCHMARK_CAPTURE(EngraveInAProcess, vcarve_85_repeated_cjk,
                   {"--strategy", "vcarve", "--font-file", kUMing, "--height", "-200", kChinese})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// The window's V-carve case: 104 distinct characters in its own font, Verdana at 36 points
+// (48 pixels), drawn from the fallback face. Compare with bench_window's
+// BM_GenerateVCarve_Distinct104_Verdana48.
+const std::string kDistinct104Cjk = kDistinctCjk + "风雨花草鸟鱼虫马牛羊猫狗龙虎象鹿熊兔鸡";
+BENCHMARK_CAPTURE(EngraveInAProcess, vcarve_104_distinct_cjk_verdana_48,
+                  {"--strategy", "vcarve", "--font", "Verdana", "--height", "-48", kDistinct104Cjk})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngraveInAProcess, centerline_hello_world_font_file,
                   {"--strategy", "centerline", "--font-file", kDejaVuSans, "--height", "-48",
                    "Hello, World!"})

@@ -41,20 +41,25 @@ class PaintWatch : public QObject {
     bool painted = false;
 };
 
-// Runs `press` and returns once the memo and the preview have painted its result. A press of
-// Generate paints the emptied memo and the cleared preview before the run; the result's paint
-// comes after it, from the event loop.
+// Runs `press` and returns once the memo and the preview have painted its result. The run goes
+// on away from the window's thread; its result is shown from the event loop, and painted after.
 template <typename Press>
 void UntilPainted(TForm1& form, Press press) {
-    press();
     PaintWatch preview;
     PaintWatch memo;
+    bool shown = false;
+    const QMetaObject::Connection watch = QObject::connect(&form, &TForm1::RunFinished, [&] {
+        shown = true;
+        preview.painted = memo.painted = false;
+    });
     form.Testo->installEventFilter(&preview);
     form.Memo1->viewport()->installEventFilter(&memo);
-    while (!preview.painted || !memo.painted)
+    press();
+    while (!shown || !preview.painted || !memo.painted)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     form.Testo->removeEventFilter(&preview);
     form.Memo1->viewport()->removeEventFilter(&memo);
+    QObject::disconnect(watch);
 }
 
 void ClickUntilPainted(TForm1& form) {
@@ -162,6 +167,26 @@ void VCarveUntilPainted(benchmark::State& state, bool fresh) {
     state.counters["program_lines"] = form->Memo1->document()->blockCount();
     state.SetLabel(form->Dimensioni->text().toStdString());
 }
+
+// The command line's case in the window: 104 distinct CJK characters in the form's own font
+// (Verdana at 36 points, the characters from the fallback face), V-carve, at 1:1. Compare with
+// bench_cli's vcarve_104_distinct_cjk_verdana_48.
+void BM_GenerateVCarve_Distinct104_Verdana48(benchmark::State& state) {
+    TForm1 form(WithoutWaiting());
+    form.TestoDaScrivere->setText(QStringLiteral(
+        "雕刻文字的一是不了人我在有他这中大来上国个到说们为子和你地出道也时年得就那要下以生会自着"
+        "去之过家学对可她里后小么心多天而能好都然没日于起还发成事只作当想看山水火木金土春夏"
+        "风雨花草鸟鱼虫马牛羊猫狗龙虎象鹿熊兔鸡"));
+    RunChoices choices;
+    choices.strategy.strategy = Strategy::VCarve;
+    form.SetChoices(choices);
+    form.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) ClickUntilPainted(form);
+    state.counters["program_lines"] = form.Memo1->document()->blockCount();
+    state.counters["em_px"] = -form.Testo->CanvasFont().Height;
+}
+BENCHMARK(BM_GenerateVCarve_Distinct104_Verdana48)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GenerateVCarve_Chinese85_Fitted(benchmark::State& state) {
     VCarveUntilPainted(state, false);

@@ -438,8 +438,9 @@ TEST_P(StrictHeightsTest, AControllerReadyRunIsRefusedWithTheReasonAtTheField) {
     ASSERT_EQ(desktop.errors.size(), 1u);
     EXPECT_TRUE(desktop.errors[0].contains(QString::fromUtf8(c.reason)))
         << desktop.errors[0].toStdString();
-    // Nothing ran: the last program stays.
-    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("the last program"));
+    // Nothing ran: no program is left to be saved under this text.
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+    EXPECT_FALSE(bench->SaveProgram->isEnabled());
     QLineEdit* field = c.atTravel ? form->P1 : form->P2;
     EXPECT_EQ(field->toolTip(), desktop.errors[0]);
 
@@ -477,8 +478,8 @@ TEST_F(BenchTest, AnInchProgramWithATextHeightRuns) {
     EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("G20")));
 }
 
-// A program reaching outside the work area is refused with its reach; the memo keeps the last
-// program, and the same text runs once the area holds it.
+// A program reaching outside the work area is refused with its reach; the memo is left empty,
+// and the same text runs once the area holds it.
 TEST_F(BenchTest, AProgramOutsideTheWorkAreaIsRefusedWithItsReach) {
     MachineSettings settings = SizedInUnits(ProgramUnits::Millimetres, 10'000, 2'000);
     settings.workArea = WorkArea{50'000, 500'000};  // 5 x 50 mm: "HHH" is wider
@@ -491,7 +492,7 @@ TEST_F(BenchTest, AProgramOutsideTheWorkAreaIsRefusedWithItsReach) {
         QStringLiteral("work area: the job does not fit the work area 5 x 50 from X0 Y0: it "
                        "reaches X ")))
         << desktop.errors[0].toStdString();
-    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("the last program"));
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
 
     settings.workArea = WorkArea{1'000'000, 500'000};
     bench->SetSettings(settings);

@@ -222,6 +222,54 @@ TEST(PreviewFitTest, EmptyRunLeavesTheFrameOnly) {
     EXPECT_TRUE(BoxOf(picture, kMark).isEmpty());
 }
 
+struct UnitCase {
+    const char* name;
+    ProgramUnits units;
+    std::int64_t textHeight;  // in steps of the units' decimals
+    const char* travel;
+    const char* depth;
+    const char* unit;
+};
+
+class ScaleBarUnitsTest : public WindowTest, public ::testing::WithParamInterface<UnitCase> {};
+
+// The bar's pixels per unit are the drawing's: the toolpath's height in units, times them, is
+// the height drawn.
+TEST_P(ScaleBarUnitsTest, ScaleBarMeasuresTheToolpathInTheProgramsUnits) {
+    const UnitCase& c = GetParam();
+    RunChoices choices;
+    choices.controller = ControllerWords{250'000, 0, c.units, 0, 0};
+    choices.textHeight = c.textHeight;
+    form->SetChoices(choices);
+    EXPECT_TRUE(form->PreviewFitsWindow());
+    form->P1->setText(QString::fromUtf8(c.travel));
+    form->P2->setText(QString::fromUtf8(c.depth));
+    form->Diametro->setText(QStringLiteral("0"));
+    form->TestoDaScrivere->setText(QStringLiteral("H"));
+    form->Generate->click();
+    ASSERT_TRUE(desktop.errors.empty()) << desktop.errors.front().toStdString();
+
+    const EngravingProgram& program = form->LastRun().program;
+    const CutBounds cut = BoundsOf(program.strokes);
+    const double steps = static_cast<double>(StepsPerUnit(program.decimals));
+    const double heightInUnits = (cut.maxY - cut.minY) / steps;
+    const std::optional<ScaleBar>& bar = form->Testo->LastScaleBar();
+    ASSERT_TRUE(bar);
+    ASSERT_GT(bar->length, 0);
+    const double pixelsPerUnit = bar->pixels / bar->length;
+    const QRect red = BoxOf(form->Testo->Picture(), kRed);
+    EXPECT_NEAR(heightInUnits * pixelsPerUnit, red.height(), 3) << bar->caption.toStdString();
+    EXPECT_TRUE(bar->caption.startsWith(QString::number(bar->length) + QLatin1Char(' ') +
+                                        QString::fromUtf8(c.unit)))
+        << bar->caption.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, ScaleBarUnitsTest,
+    ::testing::Values(UnitCase{"Millimetres", ProgramUnits::Millimetres, 10'000, "2", "-0.5", "mm"},
+                      UnitCase{"Inches", ProgramUnits::Inches, 5'000, "0.1", "-0.01", "inch"}),
+    [](const ::testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
+
 struct RoundCase {
     double longest;
     double round;

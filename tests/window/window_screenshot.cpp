@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     scrivafresa::TForm1& form = *window.Form1;
     form.TestoDaScrivere->setText(QStringLiteral("Scrivafresa 雕刻"));
     form.Generate->click();
+    form.WaitForRuns();
     Settle(500);
     if (!Shoot(window, argv[1])) return 1;
     if (argc == 2) return 0;
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     window.VCarve->trigger();
     window.FitToWindow->trigger();
     form.Generate->click();
+    form.WaitForRuns();
     Settle(500);
     return Shoot(window, argv[2]) ? 0 : 1;
 }
