@@ -88,8 +88,12 @@ TEST_F(CommandLineTest, WithFeedATravelJustAboveTheSurfaceAndTheDepthIsTaken) {
     const ProcessResult r =
         Run({"--font-file", kDejaVuSans, "--feed", "300", "--travel", "1", "--depth", "0", "x"});
     EXPECT_EQ(r.status, 0) << r.err;
-    // No warning: only the job figures and the extents.
-    EXPECT_EQ(LinesOf(r.err).size(), 2u) << r.err;
+    // Only the depth's warning, the job figures and the extents.
+    const std::vector<std::string> lines = LinesOf(r.err);
+    ASSERT_EQ(lines.size(), 3u) << r.err;
+    EXPECT_EQ(lines[0],
+              "scrivafresa-cli: warning: --depth 0 is not below the work surface (Z 0): it cuts "
+              "nothing");
 }
 
 // The bare program is read before it is run: it keeps the numbers as given and says why
