@@ -59,7 +59,8 @@ never moves the engraving on the work):
   --strategy S       outline (default): around each letter's outline at the --depth;
                      centerline: along each letter's centre line at the --depth;
                      vcarve: a V-bit along the centre line, as deep as the letter is wide,
-                     so its flanks cut the letter's true shape (--depth plays no part)
+                     so its flanks cut the letter's true shape (--depth is used only by
+                     stroke faces, whose strokes are cut no deeper than --max-depth)
   --bit-angle DEG    the V-bit's included angle, 10 to 170 (default 90); vcarve only
   --max-depth D      the deepest V-carve cut, in program units (no cap by default); wider
                      parts are cleared flat at D

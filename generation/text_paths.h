@@ -73,11 +73,12 @@ struct EngravingRun {
 
 // One run of any strategy: the outline program for Strategy::Outline, else the program of the
 // text's paths (a stroke face's strokes as they are, every other glyph's from its region) in
-// the outline program's frame. With controller words, made ready for a controller. The short
-// order reorders whole figures or paths, never what lies inside one.
-// With a unit size, every strategy cuts paths from the sub-pixel outline (Strategy::Outline:
-// each contour closed, at the engraving depth) scaled so that the em is the asked height, and
-// Y 0 is the lowest point of any glyph or stroke. A unit size of no height is a problem.
+// the outline program's frame. Under V-carve a stroke has no width to carve: it is cut at the
+// engraving depth, but never deeper than the maximum depth. With controller words, made ready for a
+// controller. The short order reorders whole figures or paths, never what lies inside one. With a
+// unit size, every strategy cuts paths from the sub-pixel outline (Strategy::Outline: each contour
+// closed, at the engraving depth) scaled so that the em is the asked height, and Y 0 is the lowest
+// point of any glyph or stroke. A unit size of no height is a problem.
 EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
                          const EngravingFont& font, const ProgramSettings& settings,
                          const StrategySettings& strategy,
