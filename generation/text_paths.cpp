@@ -12,6 +12,7 @@
 
 #include "generation/medial_axis.h"
 #include "generation/program_text.h"
+#include "generation/text_scripts.h"
 #include "generation/toolpath_program.h"
 
 namespace scrivafresa {
@@ -296,14 +297,11 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     return run;
 }
 
-}  // namespace
-
-EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
-                         const EngravingFont& font, const ProgramSettings& settings,
-                         const StrategySettings& strategy,
-                         const std::optional<ControllerWords>& controller, PathOrder order) {
+EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_view text,
+                           TracedText& traced, const EngravingFont& font,
+                           const ProgramSettings& settings, const StrategySettings& strategy,
+                           const std::optional<ControllerWords>& controller, PathOrder order) {
     EngravingRun run;
-    TracedText traced = source.TraceText(text, font);
     if (traced.tooComplexBeyond > 0) {
         run.tooComplexBeyond = traced.tooComplexBeyond;
         return run;
@@ -339,6 +337,19 @@ EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_vi
     }
     run.program = controller ? GeneratePathProgram(laidOut, settings, flip, *controller)
                              : GeneratePathProgram(laidOut, settings, flip);
+    return run;
+}
+
+}  // namespace
+
+EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
+                         const EngravingFont& font, const ProgramSettings& settings,
+                         const StrategySettings& strategy,
+                         const std::optional<ControllerWords>& controller, PathOrder order) {
+    TracedText traced = source.TraceText(text, font);
+    EngravingRun run =
+        EngraveTraced(source, paths, text, traced, font, settings, strategy, controller, order);
+    run.unshapedScript = UnshapedScript(text);
     return run;
 }
 

@@ -69,6 +69,9 @@ struct EngravingRun {
     std::string problem;  // when set, nothing was engraved; says why, for a message
     // Nonzero when the text's outline would take more points than this: nothing was engraved.
     std::size_t tooComplexBeyond = 0;
+    // The first script of the text that the layout cannot shape ("Arabic", ...; see
+    // UnshapedScript), or empty: its letters come out in the wrong order or unjoined.
+    std::string unshapedScript;
 };
 
 // One run of any strategy: the outline program for Strategy::Outline, else the program of the

@@ -192,5 +192,29 @@ TEST_F(CommandLineTest, StandardErrorKeepsOneOrderWithTheExtentsLast) {
     EXPECT_EQ(lines[3], "-x=0 -y=0 x=0 y=0");
 }
 
+// Text in a script the layout cannot shape is engraved as it comes, with a warning among the
+// warnings, for every strategy.
+TEST_F(CommandLineTest, WarnsOfTextInAScriptThatIsNotShaped) {
+    for (const char* strategy : {"outline", "centerline", "vcarve"}) {
+        const ProcessResult r = Run({"--font", "NoSuchFontXYZ", "--travel", "0", "--height",
+                                     "-20000", "--strategy", strategy, "Aש"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = LinesOf(r.err);
+        ASSERT_EQ(lines.size(), 5u) << r.err;
+        EXPECT_TRUE(lines[0].starts_with("scrivafresa-cli: no installed face is called"));
+        EXPECT_TRUE(lines[1].starts_with("scrivafresa-cli: warning: --travel 0"));
+        EXPECT_EQ(lines[2],
+                  "scrivafresa-cli: warning: Hebrew text is not shaped: its letters are laid out "
+                  "left to right and unjoined");
+        EXPECT_TRUE(lines[3].starts_with("scrivafresa-cli: 2 of 2 characters left out"));
+        EXPECT_EQ(lines[4], "-x=0 -y=0 x=0 y=0");
+    }
+    const ProcessResult arabic = Run({"--font-file", kDejaVuSans, "سلام"});
+    EXPECT_EQ(arabic.err,
+              "scrivafresa-cli: warning: Arabic text is not shaped: its letters are laid out left "
+              "to right and unjoined\n" +
+                  LinesOf(Run({"--font-file", kDejaVuSans, "سلام"}).err).back() + "\n");
+}
+
 }  // namespace
 }  // namespace scrivafresa
