@@ -96,7 +96,8 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
         return Say(kExitFailed, "cannot write the program to standard output");
 
     if (program.charactersLeftOut > 0)
-        Say(kExitDone, LeftOutNotice(program.charactersLeftOut, request.text));
+        Say(kExitDone,
+            LeftOutNotice(program.charactersLeftOut, request.text, run.unreadableCharacters));
     if (request.controller || request.statsOnly)
         std::fprintf(
             stderr, "scrivafresa-cli: %s\n",

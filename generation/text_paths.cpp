@@ -350,6 +350,11 @@ EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_vi
     EngravingRun run =
         EngraveTraced(source, paths, text, traced, font, settings, strategy, controller, order);
     run.unshapedScript = UnshapedScript(text);
+    if (run.problem.empty() && run.tooComplexBeyond == 0) {
+        // A glyph that could not be loaded has no points, so the point limit never counted it.
+        run.unreadableCharacters = std::move(traced.unreadable);
+        run.program.charactersLeftOut += run.unreadableCharacters.size();
+    }
     return run;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generation/engraving_font.h"
 #include "generation/engraving_program.h"
@@ -72,6 +73,9 @@ struct EngravingRun {
     // The first script of the text that the layout cannot shape ("Arabic", ...; see
     // UnshapedScript), or empty: its letters come out in the wrong order or unjoined.
     std::string unshapedScript;
+    // The characters (counted from 0) whose glyph the font could not give: they engrave
+    // nothing but keep their advance, and are counted in the program's charactersLeftOut.
+    std::vector<std::size_t> unreadableCharacters;
 };
 
 // One run of any strategy: the outline program for Strategy::Outline, else the program of the

@@ -182,7 +182,8 @@ void BenchWindow::ShowRunFigures() {
                                         "nothing was engraved")
                              .arg(run.tooComplexBeyond));
     else if (program.charactersLeftOut > 0)
-        LeftOut->setText(Text(LeftOutNotice(program.charactersLeftOut, text)));
+        LeftOut->setText(
+            Text(LeftOutNotice(program.charactersLeftOut, text, run.unreadableCharacters)));
     else
         LeftOut->clear();
     Job->setText(Text(DescribeProgramJob(program, Form1->LastSettings(), choices.controller,

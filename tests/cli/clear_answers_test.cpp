@@ -150,6 +150,21 @@ TEST_F(CraftedFontRun, RefusesAnOutlineTooComplexToTrace) {
     }
 }
 
+// "HAND" with an "A" that FreeType cannot load: "H ND" engraved, the "A" named as left out.
+TEST_F(CraftedFontRun, AGlyphTheFontCannotGiveIsNamedAsLeftOut) {
+    const std::string font = Write(BrokenLetterFont());
+    const ProcessResult r = Run({"--font-file", font, "--height", "-100", "HAND"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = LinesOf(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0],
+              "scrivafresa-cli: 1 of 4 characters left out wholly or in part: the font cannot "
+              "give the glyph of \"A\"");
+    // The "A" keeps its 90 pixels: the "N" starts at 160 plus its 10.
+    EXPECT_NE(r.out.find("G0 X170.00 "), std::string::npos) << r.out;
+    EXPECT_EQ(lines[1], "-x=0 -y=0 x=290 y=80");
+}
+
 TEST_F(CraftedFontRun, HugeAdvancesLeaveTheRestOutInsteadOfWrapping) {
     const std::string font = Write(HugeAdvanceFont());
     const ProcessResult r = Run({"--font-file", font, "--height", "-20000", std::string(255, 'A')});
