@@ -1,7 +1,6 @@
 #include "cli/height_options.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <string_view>
 #include <tuple>
@@ -90,10 +89,6 @@ std::optional<std::string> TravelProblem(const ProgramSettings& settings, bool d
         return height + " is not above --depth " + ShortestText(depth, decimals);
     return std::nullopt;
 }
-
-}  // namespace scrivafresa::cli
-
-namespace scrivafresa::cli {
 
 std::string HeightRuleText(const HeightCheck& check, ProgramUnits units) {
     auto text = [&check](std::int64_t steps) { return ShortestText(steps, check.decimals); };
