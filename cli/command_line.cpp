@@ -427,12 +427,21 @@ CommandLine CheckRequest(GivenOptions given) {
     if (auto problem = OutputProblem(given)) return Refuse(std::move(*problem));
     if (auto problem = TextProblem(given.text)) return Refuse(std::move(*problem));
     CommandLine line;
+    // Under V-carve the depth is judged only where something is cut at it.
+    const bool depthUsed =
+        CutsAtEngravingDepth(request.strategy, *given.text, request.font, request.fontFile);
+    const ProgramUnits units = given.controller.units;
+    const HeightChecks checks = CheckHeights(request.settings, units, depthUsed);
+    for (const HeightCheck& check : {checks.travel, checks.depth})
+        if (check.Refuses()) return Refuse(HeightRuleText(check, units));
     // A controller runs the program as it is; the bare program is for a person to read first.
-    if (const auto problem = TravelProblem(request.settings)) {
+    if (const auto problem = TravelProblem(request.settings, depthUsed)) {
         if (request.controller)
             return Refuse(*problem + ": with --feed the rapid moves would run through the work");
         line.warnings.push_back("warning: " + *problem + ": the rapid moves run through the work");
     }
+    if (checks.depth.fault == HeightFault::DepthCutsNothing)
+        line.warnings.push_back("warning: " + HeightRuleText(checks.depth, units));
     request.text = std::move(*given.text);
     request.font.Height = given.height
                               ? static_cast<int>(*given.height)

@@ -61,6 +61,10 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     const EngravingRun run =
         EngraveText(*source, paths, request.text, request.font, request.settings, request.strategy,
                     request.controller, request.order);
+    if (!run.unshapedScript.empty())
+        Say(kExitDone, "warning: " + run.unshapedScript +
+                           " text is not shaped: its letters are laid out left to right and "
+                           "unjoined");
     if (run.tooComplexBeyond > 0)
         return Say(kExitFailed, "the outline of " + Quoted(request.text) + " in " +
                                     Quoted(face.family.empty() ? face.file : face.family) +
@@ -92,7 +96,8 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
         return Say(kExitFailed, "cannot write the program to standard output");
 
     if (program.charactersLeftOut > 0)
-        Say(kExitDone, LeftOutNotice(program.charactersLeftOut, request.text));
+        Say(kExitDone,
+            LeftOutNotice(program.charactersLeftOut, request.text, run.unreadableCharacters));
     if (request.controller || request.statsOnly)
         std::fprintf(
             stderr, "scrivafresa-cli: %s\n",

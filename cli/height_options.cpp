@@ -1,7 +1,6 @@
 #include "cli/height_options.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <string_view>
 #include <tuple>
@@ -58,10 +57,6 @@ std::optional<std::string> ReadUnitSize(const HeightTexts& texts, ProgramUnits u
                    ", not " + Quoted(**text);
         *value = *steps;
     }
-    // A cut as deep as the letters are tall leaves no letters.
-    if (std::abs(read.engravingDepth) >= read.emHeight)
-        return "--depth " + ShortestText(read.engravingDepth, read.decimals) +
-               " reaches the text height " + ShortestText(read.emHeight, read.decimals);
     size = read;
     return std::nullopt;
 }
@@ -82,7 +77,7 @@ std::optional<std::string> ReadHeights(const HeightTexts& texts, bool forControl
     return std::nullopt;
 }
 
-std::optional<std::string> TravelProblem(const ProgramSettings& settings) {
+std::optional<std::string> TravelProblem(const ProgramSettings& settings, bool depthUsed) {
     // Whole heights are steps of no decimals.
     const std::optional<UnitSize>& size = settings.unitSize;
     const int decimals = size ? size->decimals : 0;
@@ -90,8 +85,28 @@ std::optional<std::string> TravelProblem(const ProgramSettings& settings) {
     const std::int64_t depth = size ? size->engravingDepth : settings.engravingDepth;
     const std::string height = "--travel " + ShortestText(travel, decimals);
     if (travel <= 0) return height + " is not above the work surface (Z 0)";
-    if (travel <= depth) return height + " is not above --depth " + ShortestText(depth, decimals);
+    if (depthUsed && travel <= depth)
+        return height + " is not above --depth " + ShortestText(depth, decimals);
     return std::nullopt;
+}
+
+std::string HeightRuleText(const HeightCheck& check, ProgramUnits units) {
+    auto text = [&check](std::int64_t steps) { return ShortestText(steps, check.decimals); };
+    switch (check.fault) {
+        case HeightFault::None:
+            break;
+        case HeightFault::DepthPastQuarter:
+            return "--depth " + text(check.height) +
+                   " cuts deeper than a quarter of the text height " + text(check.textHeight) +
+                   " (at most " + text(check.limit) + " deep)";
+        case HeightFault::TravelTooHigh:
+            return "--travel " + text(check.height) + " is above the highest travel height, " +
+                   text(check.limit) + (units == ProgramUnits::Inches ? " in" : " mm");
+        case HeightFault::DepthCutsNothing:
+            return "--depth " + text(check.height) +
+                   " is not below the work surface (Z 0): it cuts nothing";
+    }
+    return {};
 }
 
 }  // namespace scrivafresa::cli

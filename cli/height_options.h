@@ -4,6 +4,7 @@
 #include <string>
 
 #include "generation/engraving_program.h"
+#include "generation/height_rules.h"
 
 namespace scrivafresa::cli {
 
@@ -20,7 +21,11 @@ struct HeightTexts {
 std::optional<std::string> ReadHeights(const HeightTexts& texts, bool forController,
                                        ProgramUnits units, ProgramSettings& settings);
 
-// Why the travel height lets the rapid moves run along or inside the work, or nothing.
-std::optional<std::string> TravelProblem(const ProgramSettings& settings);
+// Why the travel height lets the rapid moves run along or inside the work, or nothing. The
+// depth counts only when the run cuts at it.
+std::optional<std::string> TravelProblem(const ProgramSettings& settings, bool depthUsed);
+
+// A broken height rule in words, the option named.
+std::string HeightRuleText(const HeightCheck& check, ProgramUnits units);
 
 }  // namespace scrivafresa::cli

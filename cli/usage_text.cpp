@@ -32,7 +32,8 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
                      letters come from the outline at sub-pixel precision, and X, Y and Z are
                      written with three decimals in mm, four in inch; --travel and --depth
                      then take as many decimals (defaults 2 and -1 in mm, 0.1 and -0.01 in
-                     inch), and a --depth as deep as the text is tall is refused
+                     inch); a --depth deeper than a quarter of the text height and a
+                     --travel above 100 mm (4 in) are refused
   --spindle RPM      start the spindle clockwise at RPM before the first move, stop it at the end
   --spindle-wait S   seconds to wait after starting the spindle, before the first plunge
                      (default 2; 0 writes no wait); needs --spindle
@@ -41,6 +42,7 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   These need --feed. Without --feed the program holds only the moves. With --feed,
   the cut and rapid lengths and the time at these rates are printed before the extents.
   With --feed, --travel must lie above the work surface (0) and above --depth.
+  A --depth at or above the work surface cuts nothing: a warning says so.
 
   --work-area WxH    refuse (exit 2) a program with any point outside 0 <= X <= W,
                      0 <= Y <= H, in program units (such as 200x150 or 7.5x5.25)
@@ -57,7 +59,8 @@ never moves the engraving on the work):
   --strategy S       outline (default): around each letter's outline at the --depth;
                      centerline: along each letter's centre line at the --depth;
                      vcarve: a V-bit along the centre line, as deep as the letter is wide,
-                     so its flanks cut the letter's true shape (--depth plays no part)
+                     so its flanks cut the letter's true shape (--depth is used only by
+                     stroke faces, whose strokes are cut no deeper than --max-depth)
   --bit-angle DEG    the V-bit's included angle, 10 to 170 (default 90); vcarve only
   --max-depth D      the deepest V-carve cut, in program units (no cap by default); wider
                      parts are cleared flat at D

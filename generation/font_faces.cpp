@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -224,8 +225,18 @@ bool FontFace::Trace(unsigned glyph, int emPixels, const Synthesis& synthesis, d
                      std::size_t maxPoints, GlyphShape& shape) {
     ContourFlattener flattener(tolerance, maxPoints);
     long advance = 0;
-    if (!Flatten(glyph, emPixels, synthesis, flattener, advance)) return false;
     shape.points.clear();
+    if (!Flatten(glyph, emPixels, synthesis, flattener, advance)) {
+        // The advance comes from the metrics alone, without loading the glyph.
+        FT_Fixed metricsAdvance = 0;
+        shape.unreadable = true;
+        shape.advance = SetEmPixels(emPixels) &&
+                                FT_Get_Advance(face_, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP,
+                                               &metricsAdvance) == 0
+                            ? std::llround(metricsAdvance / 65536.0)
+                            : 0;
+        return false;
+    }
     shape.advance = std::llround(advance / 64.0);
     shape.tooComplex = flattener.Overflowed();
     if (!shape.tooComplex) AppendFigures(flattener.Contours(), shape.points);

@@ -50,6 +50,9 @@ struct GlyphShape {
     TextOutline points;
     std::int64_t advance = 0;
     bool tooComplex = false;  // flattening it would take more points than allowed; no points
+    // FreeType could not load it (a broken glyph): no points, and the advance the face's
+    // metrics give, if any.
+    bool unreadable = false;
 };
 
 class FontFace {

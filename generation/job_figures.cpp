@@ -207,11 +207,33 @@ std::string DescribeJob(const JobFigures& figures, const ControllerWords& contro
     return line + ", rapids " + Rate(rapidRate) + " " + unit + "/min";
 }
 
-std::string LeftOutNotice(std::size_t leftOut, std::string_view text) {
+std::string LeftOutNotice(std::size_t leftOut, std::string_view text,
+                          const std::vector<std::size_t>& unreadable) {
     const std::size_t characters = CountCharacters(text).value_or(leftOut);
-    return std::to_string(leftOut) + " of " + std::to_string(characters) +
-           (characters == 1 ? " character" : " characters") +
-           " left out wholly or in part: no point " + std::to_string(kPointLimit) +
+    std::string notice = std::to_string(leftOut) + " of " + std::to_string(characters) +
+                         (characters == 1 ? " character" : " characters") +
+                         " left out wholly or in part: ";
+    if (!unreadable.empty()) {
+        // Each named once, in the text's order, as typed.
+        std::vector<std::string> named;
+        std::size_t index = 0;
+        for (std::size_t i = 0; i < text.size(); ++index) {
+            const std::size_t start = i;
+            DecodeCharacter(text, i);
+            if (std::find(unreadable.begin(), unreadable.end(), index) == unreadable.end())
+                continue;
+            std::string character(1, '"');
+            character.append(text.substr(start, i - start)).push_back('"');
+            if (std::find(named.begin(), named.end(), character) == named.end())
+                named.push_back(std::move(character));
+        }
+        notice += "the font cannot give the glyph of ";
+        for (std::size_t i = 0; i < named.size(); ++i)
+            notice += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
+        if (leftOut <= unreadable.size()) return notice;
+        notice += "; ";
+    }
+    return notice + "no point " + std::to_string(kPointLimit) +
            " pixels or more right of or below the text's top-left corner is engraved";
 }
 

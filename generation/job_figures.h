@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generation/engraving_program.h"
 
@@ -77,7 +78,11 @@ std::string DescribeProgramJob(const EngravingProgram& program, const ProgramSet
                                std::int64_t rapidRate);
 
 // What the point limit cost a run: "2 of 63 characters left out wholly or in part: no point
-// 5000 pixels or more right of or below the text's top-left corner is engraved".
-std::string LeftOutNotice(std::size_t leftOut, std::string_view text);
+// 5000 pixels or more right of or below the text's top-left corner is engraved". Characters
+// whose glyph the font could not give (`unreadable`, counted from 0 and included in
+// `leftOut`) are named first: "1 of 4 characters left out wholly or in part: the font cannot
+// give the glyph of "A"".
+std::string LeftOutNotice(std::size_t leftOut, std::string_view text,
+                          const std::vector<std::size_t>& unreadable = {});
 
 }  // namespace scrivafresa

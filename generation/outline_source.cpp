@@ -324,7 +324,9 @@ struct OutlineSource::State {
         TextOutline& outline = traced.outline;
         for (std::size_t i = 0; i < placed.size(); ++i) {
             const StrokeCharacter& character = placed[i];
-            if (character.outline && character.outline->tooComplex) return {{}, kMaxGlyphPoints};
+            if (character.outline && character.outline->tooComplex)
+                return {{}, kMaxGlyphPoints, {}};
+            if (character.outline && character.outline->unreadable) traced.unreadable.push_back(i);
             const GlyphShape strokes =
                 character.outline ? GlyphShape{}
                                   : face.Trace(character.character, em, resolved.strokeSlant);
@@ -334,7 +336,7 @@ struct OutlineSource::State {
                 p.character = CharacterIndex(i);
                 outline.push_back(p);
             }
-            if (outline.size() > kMaxTextPoints) return {{}, kMaxTextPoints};
+            if (outline.size() > kMaxTextPoints) return {{}, kMaxTextPoints, {}};
         }
         const std::int32_t right = Representable(pen);
         const std::size_t before = outline.size();
@@ -362,8 +364,9 @@ struct OutlineSource::State {
         const GlyphKey key{source.face, glyph, emPixels, s};
         if (auto it = glyphs.find(key); it != glyphs.end()) return &it->second;
         GlyphShape shape;
+        // A glyph FreeType cannot load keeps its advance and says so.
         if (!source.face->Trace(glyph, emPixels, s, kFlatteningTolerance, kMaxGlyphPoints, shape))
-            shape = {};
+            shape = {{}, shape.advance, false, true};
         cachedPoints += shape.points.size();
         return &glyphs.emplace(key, std::move(shape)).first->second;
     }
@@ -466,10 +469,11 @@ TracedText OutlineSource::TraceText(std::string_view text, const EngravingFont& 
         const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
         const auto [source, glyph] = state_->GlyphFor(resolved, font, c);
         const GlyphShape* shape = state_->Shape(source, glyph, em);
-        if (shape->tooComplex) return {{}, kMaxGlyphPoints};
+        if (shape->tooComplex) return {{}, kMaxGlyphPoints, {}};
+        if (shape->unreadable) traced.unreadable.push_back(placed.size());
         placed.emplace_back(shape, pen);
         points += shape->points.size();
-        if (points > kMaxTextPoints) return {{}, kMaxTextPoints};
+        if (points > kMaxTextPoints) return {{}, kMaxTextPoints, {}};
         pen += shape->advance;
     }
     outline.reserve(points);

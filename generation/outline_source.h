@@ -39,6 +39,9 @@ inline constexpr std::size_t kMaxTextPoints = 10'000'000;
 struct TracedText {
     TextOutline outline;
     std::size_t tooComplexBeyond = 0;  // nonzero: more points than this; the outline is empty
+    // The characters (counted from 0) whose glyph FreeType could not load: they have no
+    // points, only their advance.
+    std::vector<std::size_t> unreadable;
 };
 
 // The strokes of a text in a stroke face, with sub-pixel precision, for the strategies that cut

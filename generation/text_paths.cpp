@@ -12,6 +12,7 @@
 
 #include "generation/medial_axis.h"
 #include "generation/program_text.h"
+#include "generation/text_scripts.h"
 #include "generation/toolpath_program.h"
 
 namespace scrivafresa {
@@ -239,6 +240,20 @@ double LowestPixel(const PlacedGlyphs& glyphs, const ToolPaths& strokes) {
     return lowest;
 }
 
+// Under V-carve a stroke is cut at the engraving depth, `depth` program units, unless the
+// maximum depth is shallower: then at the maximum depth. `pixelsPerUnit` turns units into the
+// paths' pixels.
+void CapStrokeDepth(ToolPaths& strokes, const StrategySettings& strategy, double depth,
+                    double pixelsPerUnit) {
+    if (strategy.strategy != Strategy::VCarve || !strategy.maxDepth) return;
+    if (depth >= -*strategy.maxDepth) return;
+    const double capPixels = *strategy.maxDepth * pixelsPerUnit;
+    for (ToolPath& stroke : strokes) {
+        stroke.depth = PathDepth::Varying;
+        for (PathPoint& p : stroke.points) p.depth = capPixels;
+    }
+}
+
 ToolPaths WithStrokes(ToolPaths laidOut, ToolPaths strokes) {
     if (strokes.empty()) return laidOut;
     laidOut.insert(laidOut.end(), std::make_move_iterator(strokes.begin()),
@@ -269,6 +284,9 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
         laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel);
     }
     ToolPaths strokes = source.GetTextStrokes(text, font).paths;
+    const double unit = static_cast<double>(StepsPerUnit(size.decimals));
+    CapStrokeDepth(strokes, strategy, static_cast<double>(size.engravingDepth) / unit,
+                   unit / scale.stepsPerPixel);
     const double lowest = LowestPixel(glyphs, strokes);
     laidOut = WithStrokes(std::move(laidOut), std::move(strokes));
     const std::int64_t flip = std::llround(lowest * scale.stepsPerPixel);
@@ -279,14 +297,11 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     return run;
 }
 
-}  // namespace
-
-EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
-                         const EngravingFont& font, const ProgramSettings& settings,
-                         const StrategySettings& strategy,
-                         const std::optional<ControllerWords>& controller, PathOrder order) {
+EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_view text,
+                           TracedText& traced, const EngravingFont& font,
+                           const ProgramSettings& settings, const StrategySettings& strategy,
+                           const std::optional<ControllerWords>& controller, PathOrder order) {
     EngravingRun run;
-    TracedText traced = source.TraceText(text, font);
     if (traced.tooComplexBeyond > 0) {
         run.tooComplexBeyond = traced.tooComplexBeyond;
         return run;
@@ -310,7 +325,10 @@ EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_vi
     if (!run.problem.empty()) return run;
     ToolPaths laidOut = paths.LayOut(glyphs, strategy, settings.scale);
     // A stroke face's strokes are already single lines: cut as they are, in the text's order.
-    laidOut = WithStrokes(std::move(laidOut), source.GetTextStrokes(text, font).paths);
+    ToolPaths strokes = source.GetTextStrokes(text, font).paths;
+    if (settings.scale > 0)
+        CapStrokeDepth(strokes, strategy, settings.engravingDepth, 100.0 / settings.scale);
+    laidOut = WithStrokes(std::move(laidOut), std::move(strokes));
     const std::int64_t flip = OutlineFlip(traced.outline, settings.scale);
     if (order == PathOrder::Short && settings.scale > 0) {
         // X0 Y0 of the program, in the outline's pixels.
@@ -319,6 +337,24 @@ EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_vi
     }
     run.program = controller ? GeneratePathProgram(laidOut, settings, flip, *controller)
                              : GeneratePathProgram(laidOut, settings, flip);
+    return run;
+}
+
+}  // namespace
+
+EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
+                         const EngravingFont& font, const ProgramSettings& settings,
+                         const StrategySettings& strategy,
+                         const std::optional<ControllerWords>& controller, PathOrder order) {
+    TracedText traced = source.TraceText(text, font);
+    EngravingRun run =
+        EngraveTraced(source, paths, text, traced, font, settings, strategy, controller, order);
+    run.unshapedScript = UnshapedScript(text);
+    if (run.problem.empty() && run.tooComplexBeyond == 0) {
+        // A glyph that could not be loaded has no points, so the point limit never counted it.
+        run.unreadableCharacters = std::move(traced.unreadable);
+        run.program.charactersLeftOut += run.unreadableCharacters.size();
+    }
     return run;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generation/engraving_font.h"
 #include "generation/engraving_program.h"
@@ -69,17 +70,22 @@ struct EngravingRun {
     std::string problem;  // when set, nothing was engraved; says why, for a message
     // Nonzero when the text's outline would take more points than this: nothing was engraved.
     std::size_t tooComplexBeyond = 0;
-    // The first right-to-left or joining script in the text (English name), or empty: unshaped.
+    // The first script of the text that the layout cannot shape ("Arabic", ...; see
+    // UnshapedScript), or empty: its letters come out in the wrong order or unjoined.
     std::string unshapedScript;
+    // The characters (counted from 0) whose glyph the font could not give: they engrave
+    // nothing but keep their advance, and are counted in the program's charactersLeftOut.
+    std::vector<std::size_t> unreadableCharacters;
 };
 
 // One run of any strategy: the outline program for Strategy::Outline, else the program of the
 // text's paths (a stroke face's strokes as they are, every other glyph's from its region) in
-// the outline program's frame. With controller words, made ready for a controller. The short
-// order reorders whole figures or paths, never what lies inside one.
-// With a unit size, every strategy cuts paths from the sub-pixel outline (Strategy::Outline:
-// each contour closed, at the engraving depth) scaled so that the em is the asked height, and
-// Y 0 is the lowest point of any glyph or stroke. A unit size of no height is a problem.
+// the outline program's frame. Under V-carve a stroke has no width to carve: it is cut at the
+// engraving depth, but never deeper than the maximum depth. With controller words, made ready for a
+// controller. The short order reorders whole figures or paths, never what lies inside one. With a
+// unit size, every strategy cuts paths from the sub-pixel outline (Strategy::Outline: each contour
+// closed, at the engraving depth) scaled so that the em is the asked height, and Y 0 is the lowest
+// point of any glyph or stroke. A unit size of no height is a problem.
 EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
                          const EngravingFont& font, const ProgramSettings& settings,
                          const StrategySettings& strategy,

@@ -246,7 +246,8 @@ void BenchWindow::ShowRunFigures() {
     const EngravingProgram& program = run.program;
     const std::string text = Form1->TestoDaScrivere->text().toStdString();
     LeftOut->SetFigure(program.charactersLeftOut > 0
-                           ? Text(LeftOutNotice(program.charactersLeftOut, text))
+                           ? Text(LeftOutNotice(program.charactersLeftOut, text,
+                                                  run.unreadableCharacters))
                            : QString());
     const QString unit = !choices.controller ? QString()
                          : choices.controller->units == ProgramUnits::Inches

@@ -1,9 +1,9 @@
 #include "window/field_heights.h"
 
-#include <cstdlib>
 #include <limits>
 #include <optional>
 
+#include "generation/height_rules.h"
 #include "generation/numbers.h"
 #include "generation/program_text.h"
 
@@ -12,6 +12,11 @@ namespace {
 
 const QString kTravelField = QStringLiteral("Z 位移");
 const QString kDepthField = QStringLiteral("Z 雕刻深度");
+const QString kRapidsInTheWork = QStringLiteral("：快速移动会穿过工件");
+
+QString Typed(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 std::optional<std::int32_t> ReadHeight(std::string_view text, const QString& field,
                                        QString& problem) {
@@ -19,38 +24,80 @@ std::optional<std::int32_t> ReadHeight(std::string_view text, const QString& fie
     constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
     if (const auto value = ReadStrictWhole(text, low, high))
         return static_cast<std::int32_t>(*value);
-    problem = QStringLiteral(
-                  "%1 needs a whole number from %2 to %3 for a controller-ready "
-                  "program, not \"%4\"")
+    problem = QStringLiteral("控制器程序的 %1 须为 %2 至 %3 之间的整数，不能是“%4”")
                   .arg(field)
                   .arg(low)
                   .arg(high)
-                  .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+                  .arg(Typed(text));
     return std::nullopt;
+}
+
+// The travel height against the work surface and, when the run cuts at it, the depth.
+QString TravelProblem(std::int64_t travel, std::optional<std::int64_t> depth, int decimals) {
+    if (travel <= 0)
+        return QStringLiteral("%1 %2 不高于工件表面（Z 0）")
+                   .arg(kTravelField, StepsText(travel, decimals)) +
+               kRapidsInTheWork;
+    if (depth && travel <= *depth)
+        return QStringLiteral("%1 %2 不高于 %3 %4")
+                   .arg(kTravelField, StepsText(travel, decimals), kDepthField,
+                        StepsText(*depth, decimals)) +
+               kRapidsInTheWork;
+    return {};
+}
+
+// A broken height rule of the core, in the window's words.
+QString RuleText(const HeightCheck& check, ProgramUnits units) {
+    auto text = [&check](std::int64_t steps) { return StepsText(steps, check.decimals); };
+    switch (check.fault) {
+        case HeightFault::None:
+            break;
+        case HeightFault::DepthPastQuarter:
+            return QStringLiteral("%1 %2 比文字高度 %3 的四分之一还深（最深 %4）")
+                .arg(kDepthField, text(check.height), text(check.textHeight), text(check.limit));
+        case HeightFault::TravelTooHigh:
+            return QStringLiteral("%1 %2 高于最高的抬刀高度 %3 %4")
+                .arg(kTravelField, text(check.height), text(check.limit),
+                     units == ProgramUnits::Inches ? QStringLiteral("英寸")
+                                                   : QStringLiteral("毫米"));
+        case HeightFault::DepthCutsNothing:
+            return QStringLiteral("%1 %2 不低于工件表面（Z 0）：什么也切不到")
+                .arg(kDepthField, text(check.height));
+    }
+    return {};
+}
+
+// The core's rules on the heights read: a refusal at its field, or the depth's warning.
+void ApplyRules(const ProgramSettings& settings, ProgramUnits units, bool depthUsed,
+                QString& travelProblem, QString& depthProblem, QString& depthWarning) {
+    const HeightChecks checks = CheckHeights(settings, units, depthUsed);
+    if (travelProblem.isEmpty() && checks.travel.Refuses())
+        travelProblem = RuleText(checks.travel, units);
+    if (depthProblem.isEmpty() && checks.depth.Refuses())
+        depthProblem = RuleText(checks.depth, units);
+    if (checks.depth.fault == HeightFault::DepthCutsNothing)
+        depthWarning = RuleText(checks.depth, units);
 }
 
 }  // namespace
 
-FieldHeights ReadFieldHeights(std::string_view travelText, std::string_view depthText) {
+FieldHeights ReadFieldHeights(std::string_view travelText, std::string_view depthText,
+                              bool depthUsed) {
     FieldHeights heights;
     const auto travel = ReadHeight(travelText, kTravelField, heights.travelProblem);
-    const auto depth = ReadHeight(depthText, kDepthField, heights.depthProblem);
+    const auto depth =
+        depthUsed ? ReadHeight(depthText, kDepthField, heights.depthProblem) : std::nullopt;
     if (travel) heights.travel = *travel;
     if (depth) heights.depth = *depth;
-    if (!travel) return heights;
-    const QString rapids = QStringLiteral(": the rapid moves would run through the work");
-    if (*travel <= 0)
-        heights.travelProblem = QStringLiteral("%1 %2 is not above the work surface (Z 0)")
-                                    .arg(kTravelField)
-                                    .arg(*travel) +
-                                rapids;
-    else if (depth && *travel <= *depth)
-        heights.travelProblem = QStringLiteral("%1 %2 is not above %3 %4")
-                                    .arg(kTravelField)
-                                    .arg(*travel)
-                                    .arg(kDepthField)
-                                    .arg(*depth) +
-                                rapids;
+    if (travel) heights.travelProblem = TravelProblem(*travel, depth, 0);
+    if (depth) {
+        ProgramSettings settings;
+        settings.travelHeight = heights.travel;
+        settings.engravingDepth = heights.depth;
+        QString unused;
+        ApplyRules(settings, ProgramUnits::Millimetres, true, unused, heights.depthProblem,
+                   heights.depthWarning);
+    }
     return heights;
 }
 
@@ -59,46 +106,39 @@ QString StepsText(std::int64_t steps, int decimals) {
 }
 
 UnitHeights ReadUnitHeights(std::string_view travelText, std::string_view depthText,
-                            std::int64_t emHeight, ProgramUnits units) {
+                            std::int64_t emHeight, ProgramUnits units, bool depthUsed) {
     UnitHeights heights;
     UnitSize& size = heights.size;
     const bool inches = units == ProgramUnits::Inches;
     size.decimals = UnitDecimals(units);
     size.emHeight = emHeight;
     const std::int64_t unit = StepsPerUnit(size.decimals);
+    // Unused, the depth keeps the units' default and is never written.
+    size.engravingDepth = inches ? -unit / 100 : -unit;
     const QString decimals =
-        inches ? QStringLiteral("four decimals in inches") : QStringLiteral("three decimals in mm");
+        inches ? QStringLiteral("英寸最多四位小数") : QStringLiteral("毫米最多三位小数");
     auto read = [&](std::string_view text, const QString& field, QString& problem) {
         const auto steps =
             ReadFixed(text, size.decimals, -kMaxUnitHeight * unit, kMaxUnitHeight * unit);
         if (!steps)
-            problem = QStringLiteral("%1 needs a number from -%2 to %2 with at most %3, not \"%4\"")
+            problem = QStringLiteral("%1 须为 -%2 至 %2 之间的数（%3），不能是“%4”")
                           .arg(field)
                           .arg(kMaxUnitHeight)
-                          .arg(decimals)
-                          .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+                          .arg(decimals, Typed(text));
         return steps;
     };
     const auto travel = read(travelText, kTravelField, heights.travelProblem);
-    const auto depth = read(depthText, kDepthField, heights.depthProblem);
+    const auto depth =
+        depthUsed ? read(depthText, kDepthField, heights.depthProblem) : std::nullopt;
     if (travel) size.travelHeight = *travel;
     if (depth) size.engravingDepth = *depth;
-    // A cut as deep as the letters are tall leaves no letters.
-    if (depth && std::abs(*depth) >= emHeight)
-        heights.depthProblem = QStringLiteral("%1 %2 reaches the text height %3")
-                                   .arg(kDepthField, StepsText(*depth, size.decimals),
-                                        StepsText(emHeight, size.decimals));
-    if (!travel) return heights;
-    const QString rapids = QStringLiteral(": the rapid moves would run through the work");
-    if (*travel <= 0)
-        heights.travelProblem = QStringLiteral("%1 %2 is not above the work surface (Z 0)")
-                                    .arg(kTravelField, StepsText(*travel, size.decimals)) +
-                                rapids;
-    else if (depth && *travel <= *depth)
-        heights.travelProblem = QStringLiteral("%1 %2 is not above %3 %4")
-                                    .arg(kTravelField, StepsText(*travel, size.decimals),
-                                         kDepthField, StepsText(*depth, size.decimals)) +
-                                rapids;
+    if (travel) heights.travelProblem = TravelProblem(*travel, depth, size.decimals);
+    ProgramSettings settings;
+    settings.unitSize = size;
+    QString travelRule, depthRule;
+    ApplyRules(settings, units, depth.has_value(), travelRule, depthRule, heights.depthWarning);
+    if (travel && heights.travelProblem.isEmpty()) heights.travelProblem = travelRule;
+    if (depth) heights.depthProblem = depthRule;
     return heights;
 }
 

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "generation/height_rules.h"
 #include "generation/numbers.h"
 #include "window/field_heights.h"
 #include "window/font_conversion.h"
@@ -96,6 +97,11 @@ void ShowFieldProblem(QLineEdit* field, const QString& problem) {
                                          ? QApplication::palette(field).color(QPalette::Text)
                                          : QColor(0xC0, 0x00, 0x00));
     field->setPalette(palette);
+}
+
+// A height that runs but deserves a word: in the field's tool tip, its text left as it is.
+void ShowFieldWarning(QLineEdit* field, const QString& warning) {
+    if (!warning.isEmpty()) field->setToolTip(warning);
 }
 
 // Both heights' problems at their fields; the first one refuses the run.
@@ -259,11 +265,15 @@ ProgramSettings TForm1::ReadRunSettings() {
     const QByteArray depth = P2->text().toUtf8();
     ProgramSettings settings;
     settings.scale = ScrollBar1->value();
+    // Under V-carve the depth field counts only where something is cut at it.
+    const bool depthUsed = CutsAtEngravingDepth(
+        choices_.strategy, View(TestoDaScrivere->text().toUtf8()), Testo->CanvasFont());
     if (choices_.controller && choices_.textHeight) {
         // Sized in units: the heights are read with the units' decimals.
         const UnitHeights heights = ReadUnitHeights(View(travel), View(depth), *choices_.textHeight,
-                                                    choices_.controller->units);
+                                                    choices_.controller->units, depthUsed);
         RefuseAtHeightFields(P1, heights.travelProblem, P2, heights.depthProblem);
+        ShowFieldWarning(P2, heights.depthWarning);
         settings.unitSize = heights.size;
     } else if (choices_.controller) {
         // At the pixel scale an inch program is hundreds of inches wide.
@@ -271,8 +281,9 @@ ProgramSettings TForm1::ReadRunSettings() {
             throw std::runtime_error(
                 "inch programs need a text height: choose mm in the machine settings");
         // A controller runs the program as it is: refused here rather than cut wrongly.
-        const FieldHeights heights = ReadFieldHeights(View(travel), View(depth));
+        const FieldHeights heights = ReadFieldHeights(View(travel), View(depth), depthUsed);
         RefuseAtHeightFields(P1, heights.travelProblem, P2, heights.depthProblem);
+        ShowFieldWarning(P2, heights.depthWarning);
         settings.travelHeight = heights.travel;
         settings.engravingDepth = heights.depth;
     } else {

@@ -88,8 +88,12 @@ TEST_F(CommandLineTest, WithFeedATravelJustAboveTheSurfaceAndTheDepthIsTaken) {
     const ProcessResult r =
         Run({"--font-file", kDejaVuSans, "--feed", "300", "--travel", "1", "--depth", "0", "x"});
     EXPECT_EQ(r.status, 0) << r.err;
-    // No warning: only the job figures and the extents.
-    EXPECT_EQ(LinesOf(r.err).size(), 2u) << r.err;
+    // Only the depth's warning, the job figures and the extents.
+    const std::vector<std::string> lines = LinesOf(r.err);
+    ASSERT_EQ(lines.size(), 3u) << r.err;
+    EXPECT_EQ(lines[0],
+              "scrivafresa-cli: warning: --depth 0 is not below the work surface (Z 0): it cuts "
+              "nothing");
 }
 
 // The bare program is read before it is run: it keeps the numbers as given and says why
@@ -146,6 +150,21 @@ TEST_F(CraftedFontRun, RefusesAnOutlineTooComplexToTrace) {
     }
 }
 
+// "HAND" with an "A" that FreeType cannot load: "H ND" engraved, the "A" named as left out.
+TEST_F(CraftedFontRun, AGlyphTheFontCannotGiveIsNamedAsLeftOut) {
+    const std::string font = Write(BrokenLetterFont());
+    const ProcessResult r = Run({"--font-file", font, "--height", "-100", "HAND"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = LinesOf(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0],
+              "scrivafresa-cli: 1 of 4 characters left out wholly or in part: the font cannot "
+              "give the glyph of \"A\"");
+    // The "A" keeps its 90 pixels: the "N" starts at 160 plus its 10.
+    EXPECT_NE(r.out.find("G0 X170.00 "), std::string::npos) << r.out;
+    EXPECT_EQ(lines[1], "-x=0 -y=0 x=290 y=80");
+}
+
 TEST_F(CraftedFontRun, HugeAdvancesLeaveTheRestOutInsteadOfWrapping) {
     const std::string font = Write(HugeAdvanceFont());
     const ProcessResult r = Run({"--font-file", font, "--height", "-20000", std::string(255, 'A')});
@@ -186,6 +205,30 @@ TEST_F(CommandLineTest, StandardErrorKeepsOneOrderWithTheExtentsLast) {
     EXPECT_TRUE(lines[1].starts_with("scrivafresa-cli: warning: --travel 0"));
     EXPECT_TRUE(lines[2].starts_with("scrivafresa-cli: 2 of 2 characters left out"));
     EXPECT_EQ(lines[3], "-x=0 -y=0 x=0 y=0");
+}
+
+// Text in a script the layout cannot shape is engraved as it comes, with a warning among the
+// warnings, for every strategy.
+TEST_F(CommandLineTest, WarnsOfTextInAScriptThatIsNotShaped) {
+    for (const char* strategy : {"outline", "centerline", "vcarve"}) {
+        const ProcessResult r = Run({"--font", "NoSuchFontXYZ", "--travel", "0", "--height",
+                                     "-20000", "--strategy", strategy, "Aש"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = LinesOf(r.err);
+        ASSERT_EQ(lines.size(), 5u) << r.err;
+        EXPECT_TRUE(lines[0].starts_with("scrivafresa-cli: no installed face is called"));
+        EXPECT_TRUE(lines[1].starts_with("scrivafresa-cli: warning: --travel 0"));
+        EXPECT_EQ(lines[2],
+                  "scrivafresa-cli: warning: Hebrew text is not shaped: its letters are laid out "
+                  "left to right and unjoined");
+        EXPECT_TRUE(lines[3].starts_with("scrivafresa-cli: 2 of 2 characters left out"));
+        EXPECT_EQ(lines[4], "-x=0 -y=0 x=0 y=0");
+    }
+    const ProcessResult arabic = Run({"--font-file", kDejaVuSans, "سلام"});
+    EXPECT_EQ(arabic.err,
+              "scrivafresa-cli: warning: Arabic text is not shaped: its letters are laid out left "
+              "to right and unjoined\n" +
+                  LinesOf(Run({"--font-file", kDejaVuSans, "سلام"}).err).back() + "\n");
 }
 
 }  // namespace

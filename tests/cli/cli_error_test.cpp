@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"depth_as_deep_as_the_text_is_tall",
                     {"--feed", "300", "--text-height", "1.5", "--depth", "-1.5", "x"},
                     2,
-                    "--depth -1.5 reaches the text height 1.5"},
+                    "--depth -1.5 cuts deeper than a quarter of the text height 1.5"},
         RefusalCase{
             "travel_below_depth_in_units",
             {"--feed", "300", "--text-height", "10", "--travel", "0.25", "--depth", "0.5", "x"},

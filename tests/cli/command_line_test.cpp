@@ -227,7 +227,62 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](EngraveRequest& r) {
                                        r.controller = Feed(300'000);
                                        r.settings.unitSize = UnitSize{3, 10'000, 1, 0};
-                                   }}),
+                                   },
+                                   {"warning: --depth 0 is not below the work surface (Z 0): it "
+                                    "cuts nothing"}}),
+    kCaseName);
+
+// With a text height a depth may reach a quarter of it and the travel height 100 mm (4 in); a
+// depth that cuts nothing is only a warning, given where the depth is used. Under V-carve it is
+// used only by the strokes of a stroke face.
+INSTANTIATE_TEST_SUITE_P(
+    HeightRules, Accepted,
+    ::testing::Values(
+        AcceptedCase{
+            "depth_a_quarter_of_the_text_height",
+            {"--feed", "300", "--text-height", "10", "--travel", "100", "--depth", "-2.5", "x"},
+            [](EngraveRequest& r) {
+                r.controller = Feed(300'000);
+                r.settings.unitSize = UnitSize{3, 10'000, 100'000, -2'500};
+            }},
+        AcceptedCase{
+            "travel_of_4_in",
+            {"--feed", "300", "--units", "inch", "--text-height", "1", "--travel", "4", "x"},
+            [](EngraveRequest& r) {
+                r.controller = Feed(300'000);
+                r.controller->units = ProgramUnits::Inches;
+                r.settings.unitSize = UnitSize{4, 10'000, 40'000, -100};
+            }},
+        AcceptedCase{"bare_depth_of_minus_zero",
+                     {"--depth", "-0", "x"},
+                     [](EngraveRequest& r) { r.settings.engravingDepth = 0; },
+                     {"warning: --depth 0 is not below the work surface (Z 0): it cuts nothing"}},
+        AcceptedCase{
+            "vcarve_ignores_a_deep_depth",
+            {"--feed", "300", "--text-height", "0.5", "--depth", "-1", "--strategy", "vcarve", "x"},
+            [](EngraveRequest& r) {
+                r.controller = Feed(300'000);
+                r.settings.unitSize = UnitSize{3, 500, 2'000, -1'000};
+                r.strategy.strategy = Strategy::VCarve;
+            }},
+        AcceptedCase{
+            "vcarve_ignores_a_depth_at_the_surface_and_above_the_travel",
+            {"--feed", "300", "--travel", "1", "--depth", "5", "--strategy", "vcarve", "x"},
+            [](EngraveRequest& r) {
+                r.controller = Feed(300'000);
+                r.settings.travelHeight = 1;
+                r.settings.engravingDepth = 5;
+                r.strategy.strategy = Strategy::VCarve;
+            }},
+        AcceptedCase{
+            "vcarve_of_a_stroke_face_warns_of_its_depth",
+            {"--font", "Hershey Roman Simplex", "--depth", "0", "--strategy", "vcarve", "x"},
+            [](EngraveRequest& r) {
+                r.font.Name = "Hershey Roman Simplex";
+                r.settings.engravingDepth = 0;
+                r.strategy.strategy = Strategy::VCarve;
+            },
+            {"warning: --depth 0 is not below the work surface (Z 0): it cuts nothing"}}),
     kCaseName);
 
 // The bare program is read by a person before it runs: a travel in the work is only a warning.
@@ -246,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                          r.settings.engravingDepth = 3;
                      },
                      {"warning: --travel 1 is not above --depth 3: the rapid moves run through "
-                      "the work"}}),
+                      "the work",
+                      "warning: --depth 3 is not below the work surface (Z 0): it cuts nothing"}}),
     kCaseName);
 
 struct AnswerCase {
@@ -428,7 +484,34 @@ INSTANTIATE_TEST_SUITE_P(
                     "mm, not \"0.0005\""},
         RefusedCase{"depth_as_deep_as_the_text_is_tall",
                     {"--feed", "300", "--text-height", "1.5", "--depth", "-1.5", "x"},
-                    "--depth -1.5 reaches the text height 1.5"},
+                    "--depth -1.5 cuts deeper than a quarter of the text height 1.5 (at most "
+                    "0.375 deep)"},
+        RefusedCase{"depth_past_a_quarter_of_the_text_height",
+                    {"--feed", "300", "--text-height", "10", "--depth", "-2.501", "x"},
+                    "--depth -2.501 cuts deeper than a quarter of the text height 10 (at most "
+                    "2.5 deep)"},
+        RefusedCase{
+            "inch_depth_past_a_quarter",
+            {"--feed", "300", "--units", "inch", "--text-height", "2", "--depth", "-1", "x"},
+            "--depth -1 cuts deeper than a quarter of the text height 2 (at most 0.5 "
+            "deep)"},
+        RefusedCase{"travel_above_100_mm",
+                    {"--feed", "300", "--text-height", "10", "--travel", "100.001", "x"},
+                    "--travel 100.001 is above the highest travel height, 100 mm"},
+        RefusedCase{
+            "travel_above_4_in",
+            {"--feed", "300", "--units", "inch", "--text-height", "1", "--travel", "4.0001", "x"},
+            "--travel 4.0001 is above the highest travel height, 4 in"},
+        RefusedCase{"vcarve_of_a_stroke_face_checks_its_depth",
+                    {"--font", "Hershey Roman Simplex", "--feed", "300", "--text-height", "0.5",
+                     "--depth", "-1", "--strategy", "vcarve", "x"},
+                    "--depth -1 cuts deeper than a quarter of the text height 0.5 (at most 0.125 "
+                    "deep)"},
+        RefusedCase{"vcarve_of_a_stroke_font_file_checks_its_depth",
+                    {"--font-file", "/usr/share/hershey-fonts/rowmans.jhf", "--feed", "300",
+                     "--travel", "1", "--depth", "1", "--strategy", "vcarve", "x"},
+                    "--travel 1 is not above --depth 1: with --feed the rapid moves would run "
+                    "through the work"},
         RefusedCase{"travel_at_the_surface_with_feed",
                     {"--feed", "300", "--travel", "0", "x"},
                     "--travel 0 is not above the work surface (Z 0): with --feed the rapid moves "

@@ -158,6 +158,34 @@ TEST_F(CommandLineTest, DrawsAVCarveCutAsWideAsItCutsAtTheSurface) {
     EXPECT_NEAR(2 * widest, stem.maxX - stem.minX, 1.0);
 }
 
+// A stroke has no width to carve: V-carve cuts it at --depth, but never below --max-depth, and
+// says so in its help.
+TEST_F(CommandLineTest, VCarveCutsAStrokeFaceAtTheDepthNoDeeperThanTheMaximum) {
+    const std::vector<std::string> hi{
+        "--font", "Hershey Roman Simplex", "--strategy", "vcarve", "--feed", "100", "Hi"};
+    auto depths = [&](std::vector<std::string> options) {
+        options.insert(options.end(), hi.begin(), hi.end());
+        const ProcessResult r = Run(options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> zs;
+        for (std::size_t z = r.out.find("G1 Z"); z != std::string::npos;
+             z = r.out.find("G1 Z", z + 1))
+            zs.push_back(r.out.substr(z + 3, r.out.find_first_of(" \r", z + 3) - z - 3));
+        std::sort(zs.begin(), zs.end());
+        zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
+        return zs;
+    };
+    EXPECT_EQ(depths({"--max-depth", "0.5", "--depth", "-5"}), std::vector<std::string>{"Z-0.50"});
+    EXPECT_EQ(depths({"--max-depth", "2", "--depth", "-1"}), std::vector<std::string>{"Z-1"});
+    EXPECT_EQ(depths({"--max-depth", "0.25", "--text-height", "10", "--depth", "-2"}),
+              std::vector<std::string>{"Z-0.250"});
+
+    const std::string help = Run({"--help"}).out;
+    EXPECT_EQ(help.find("plays no part"), std::string::npos);
+    EXPECT_NE(help.find("(--depth is used only by\n                     stroke faces"),
+              std::string::npos);
+}
+
 TEST_F(CommandLineTest, TheOutlineStrategyIsTheDefaultProgram) {
     const ProcessResult bare = Run({"--font-file", kDejaVuSans, "--underline", "Hé8"});
     const ProcessResult outline =

@@ -81,9 +81,9 @@ TEST_P(TextHeight, TheEmIsAsTallAsAsked) {
     const SizeCase& c = GetParam();
     for (const std::string strategy : {"outline", "centerline"}) {
         SCOPED_TRACE(strategy);
-        const ProcessResult r =
-            Run({"--font-file", SquareFont(), "--feed", "300", "--units", c.units, "--text-height",
-                 c.textHeight, "--height", c.pixels, "--strategy", strategy, "H"});
+        const ProcessResult r = Run({"--font-file", SquareFont(), "--feed", "300", "--units",
+                                     c.units, "--text-height", c.textHeight, "--height", c.pixels,
+                                     "--depth", "-0.01", "--strategy", strategy, "H"});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(DecimalsOf(r.out), c.units == "mm" ? 3 : 4) << r.out;
         const std::vector<Point> points = PointsOf(r.out);

@@ -117,7 +117,9 @@ TEST(TextPathsTest, AStrokeFacesStrokesAreCutAsTheyAreByEveryStrategy) {
     EXPECT_EQ(glyphs[0].character, 2u);
 
     TextPaths paths;
-    for (const StrategySettings& strategy : {kVCarve, kCenterline}) {
+    // A maximum depth deeper than the engraving depth leaves the strokes at it.
+    const StrategySettings deepCap{Strategy::VCarve, 60, 1.5};
+    for (const StrategySettings& strategy : {deepCap, kCenterline}) {
         const EngravingRun run = EngraveText(source, paths, "Hi\xC3\xA9", font, {}, strategy);
         ASSERT_EQ(run.problem, "");
         ToolPaths expected = strokes.paths;
@@ -199,6 +201,40 @@ TEST(TextPathsTest, AUnitSizeKeepsEveryStrategyInOneFrameAndCapsInItsUnits) {
         }
         EXPECT_EQ(EngraveText(source, paths, "Ho", Font(-48), settings, strategy).program.text,
                   run.program.text);
+    }
+}
+
+// A stroke has no width to carve: under V-carve it is cut at the engraving depth, but never
+// deeper than the maximum depth, at the pixel scale and in units alike.
+TEST(TextPathsTest, VCarveCutsStrokesAtTheDepthNoDeeperThanTheMaximum) {
+    OutlineSource source(test_support::kRomanSimplex);
+    TextPaths paths(1);
+    ProgramSettings whole;
+    ProgramSettings inUnits;
+    inUnits.unitSize = UnitSize{3, 10'000, 2'000, -2'000};
+    struct Case {
+        ProgramSettings settings;
+        std::optional<double> maxDepth;
+        double lowestZ;
+    };
+    for (const auto& [settings, maxDepth, lowestZ] :
+         {Case{[] {
+                   ProgramSettings s;
+                   s.engravingDepth = -5;
+                   return s;
+               }(),
+               0.5, -0.5},
+          Case{whole, 2, -1}, Case{whole, std::nullopt, -1}, Case{inUnits, 0.5, -0.5},
+          Case{inUnits, 3, -2}}) {
+        const StrategySettings strategy{Strategy::VCarve, 90, maxDepth};
+        const EngravingRun run = EngraveText(source, paths, "Hi", Font(-48), settings, strategy);
+        ASSERT_EQ(run.problem, "");
+        EXPECT_DOUBLE_EQ(ReachOf(run.program).lowestZ, lowestZ);
+        // The strokes are cut where the centre-line run cuts them, only at another depth.
+        const EngravingRun outline =
+            EngraveText(source, paths, "Hi", Font(-48), settings, kCenterline);
+        EXPECT_EQ(ReachOf(run.program).minX, ReachOf(outline.program).minX);
+        EXPECT_EQ(ReachOf(run.program).maxY, ReachOf(outline.program).maxY);
     }
 }
 

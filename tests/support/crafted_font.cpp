@@ -60,7 +60,9 @@ std::string GlyphBytes(const CraftedGlyph& glyph) {
     std::size_t end = 0;
     for (const auto& contour : glyph.contours) {
         end += contour.size();
-        b.U16(static_cast<std::uint16_t>(end - 1));
+        b.U16(glyph.broken && end == glyph.contours.front().size()
+                  ? std::uint16_t{0xFFF0}
+                  : static_cast<std::uint16_t>(end - 1));
     }
     b.U16(0);  // no instructions
     for (const auto& contour : glyph.contours)
@@ -251,6 +253,19 @@ CraftedFont HugeAdvanceFont() {
     font.missing = SquareGlyph(0, 0, 1, 0xFFFF);
     for (char32_t c = 'A'; c <= 'Z'; ++c)
         font.characters.emplace_back(c, SquareGlyph(0, 0, 1, 0xFFFF));
+    return font;
+}
+
+CraftedFont BrokenLetterFont() {
+    CraftedFont font;
+    font.family = "Crafted Broken";
+    font.missing = SquareGlyph(100, 0, 500, 700);
+    CraftedGlyph broken = SquareGlyph(100, 0, 700, 900);
+    broken.broken = true;
+    font.characters = {{U'A', broken},
+                       {U'D', SquareGlyph(100, 0, 500, 700)},
+                       {U'H', SquareGlyph(100, 0, 500, 700)},
+                       {U'N', SquareGlyph(100, 0, 500, 700)}};
     return font;
 }
 

@@ -20,6 +20,9 @@ struct ContourPoint {
 struct CraftedGlyph {
     std::vector<std::vector<ContourPoint>> contours;
     std::uint16_t advanceWidth = 0;
+    // Its first contour is written to end at point 0xFFF0, far past its points: FreeType
+    // refuses to load it, while the face and its metrics read as usual.
+    bool broken = false;
 };
 
 struct CraftedFont {
@@ -47,6 +50,10 @@ std::filesystem::path WriteFont(const CraftedFont& font, const std::filesystem::
 // A font whose every letter is a small square with the largest advance a font can give, at
 // the smallest em: laid out at a large height, the pen passes 32 bits within a few letters.
 CraftedFont HugeAdvanceFont();
+
+// A font of "H", "A", "N" and "D" as squares of their own advance, whose "A" is broken (as
+// above): "HAND" traces as "H", a gap the width of "A", then "ND".
+CraftedFont BrokenLetterFont();
 
 // A font whose letter "A" is one contour of `conics` quadratic curves with their controls at
 // the far ends of the coordinate range: flattened, each letter takes millions of points.

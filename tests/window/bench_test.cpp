@@ -454,17 +454,19 @@ TEST_P(StrictHeightsTest, AControllerReadyRunIsRefusedWithTheReasonAtTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, StrictHeightsTest,
     ::testing::Values(
-        BadHeights{"DecimalTravel", "1.5", "-1", "Z 位移 needs a whole number", true},
-        BadHeights{"TravelWithUnit", "2mm", "-1", "not \"2mm\"", true},
-        BadHeights{"EmptyDepth", "2", "", "Z 雕刻深度 needs a whole number", false},
-        BadHeights{"TravelAtSurface", "0", "-1", "not above the work surface", true},
-        BadHeights{"TravelAtDepth", "3", "3", "Z 位移 3 is not above Z 雕刻深度 3", true},
+        BadHeights{"DecimalTravel", "1.5", "-1", "控制器程序的 Z 位移 须为", true},
+        BadHeights{"TravelWithUnit", "2mm", "-1", "不能是“2mm”", true},
+        BadHeights{"EmptyDepth", "2", "", "控制器程序的 Z 雕刻深度 须为", false},
+        BadHeights{"TravelAtSurface", "0", "-1", "不高于工件表面", true},
+        BadHeights{"TravelAtDepth", "3", "3", "Z 位移 3 不高于 Z 雕刻深度 3", true},
         // Sized in units by a text height of 5 mm.
-        BadHeights{"FourDecimalsInMm", "2.0001", "-1", "at most three decimals in mm", true, 5'000},
-        BadHeights{"DepthReachesTheTextHeight", "6", "-5",
-                   "Z 雕刻深度 -5 reaches the text height 5", false, 5'000},
-        BadHeights{"TravelAtDecimalDepth", "0.25", "0.25",
-                   "Z 位移 0.25 is not above Z 雕刻深度 0.25", true, 5'000}),
+        BadHeights{"FourDecimalsInMm", "2.0001", "-1", "毫米最多三位小数", true, 5'000},
+        BadHeights{"DepthPastAQuarterOfTheTextHeight", "6", "-1.251",
+                   "Z 雕刻深度 -1.251 比文字高度 5 的四分之一还深（最深 1.25）", false, 5'000},
+        BadHeights{"TravelAbove100Mm", "100.5", "-1", "Z 位移 100.5 高于最高的抬刀高度 100 毫米",
+                   true, 5'000},
+        BadHeights{"TravelAtDecimalDepth", "0.25", "0.25", "Z 位移 0.25 不高于 Z 雕刻深度 0.25",
+                   true, 5'000}),
     [](const ::testing::TestParamInfo<BadHeights>& info) { return info.param.name; });
 
 // With a text height an inch program is as small as the letters are: it runs.
@@ -476,6 +478,35 @@ TEST_F(BenchTest, AnInchProgramWithATextHeightRuns) {
     bench->GenerateProgram->trigger();
     EXPECT_TRUE(desktop.errors.empty()) << desktop.errors.front().toStdString();
     EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("G20")));
+}
+
+// Under V-carve the depth field counts only where a stroke is cut at it: a 0.5 mm text carves
+// with the depth at its default, while a stroke face's strokes are cut at it and check it.
+TEST_F(BenchTest, UnderVCarveTheDepthIsCheckedOnlyWhereAStrokeIsCutAtIt) {
+    bench->SetSettings(SizedInUnits(ProgramUnits::Millimetres, 500, 2'000));
+    form->TestoDaScrivere->setText(QStringLiteral("H"));
+    form->P1->setText(QStringLiteral("2"));
+    form->P2->setText(QStringLiteral("-1"));
+    bench->VCarve->trigger();
+    bench->GenerateProgram->trigger();
+    EXPECT_TRUE(desktop.errors.empty()) << desktop.errors.front().toStdString();
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("G1 X")));
+
+    EngravingFont strokes = form->Testo->CanvasFont();
+    strokes.Name = "Hershey Roman Simplex";
+    form->TestoDaScrivere->SetTextFont(strokes);
+    form->Testo->SetCanvasFont(strokes);
+    bench->GenerateProgram->trigger();
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_EQ(desktop.errors[0],
+              QStringLiteral("Z 雕刻深度 -1 比文字高度 0.5 的四分之一还深（最深 0.125）"));
+
+    // A depth at the surface runs, with the warning at its field.
+    form->P2->setText(QStringLiteral("-0"));
+    bench->GenerateProgram->trigger();
+    EXPECT_EQ(desktop.errors.size(), 1u);
+    EXPECT_EQ(form->P2->toolTip(),
+              QStringLiteral("Z 雕刻深度 0 不低于工件表面（Z 0）：什么也切不到"));
 }
 
 // A program reaching outside the work area is refused with its reach; the memo is left empty,

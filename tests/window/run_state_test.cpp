@@ -134,7 +134,7 @@ MachineSettings InchAtThePixelScale() {
 INSTANTIATE_TEST_SUITE_P(
     Reasons, RefusedRunTest,
     ::testing::Values(Refusal{"BadField", SizedInUnits(ProgramUnits::Millimetres, 10'000), "2.0001",
-                              "at most three decimals"},
+                              "最多三位小数"},
                       Refusal{"WorkArea", WithWorkArea(), "2",
                               "the job does not fit the work area"},
                       Refusal{"InchWithoutTextHeight", InchAtThePixelScale(), "2",
