@@ -7,7 +7,8 @@ namespace scrivafresa {
 // Title and icon of the application, as the desktop and the error box show them.
 void PrepareApplication(QApplication& application);
 
-// The whole program: the window until it is closed. The command line is not read.
+// The whole program: the window until it is closed. The command line is read only for
+// --help and --version, which print and end without a display.
 int RunApplication(int argc, char** argv);
 
 }  // namespace scrivafresa
