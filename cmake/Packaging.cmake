@@ -1,7 +1,7 @@
-# What a user's system gets besides the two programs: the desktop entry, the icon in every size
-# of the hicolor theme, the AppStream metadata, the manual pages (written from the programs' own
-# --help and --version, so they never drift), the bash completion, the copyright and the
-# changelog.
+# What a user's system gets besides the two programs, and the Debian package that holds it all:
+# the desktop entry, the icon in every size of the hicolor theme, the AppStream metadata, the
+# manual pages (written from the programs' own --help and --version, so they never drift), the
+# bash completion, the copyright and the changelog. scripts/package builds the package.
 
 option(SCRIVAFRESA_PACKAGE "Refuse to configure without the tools that make the manual pages and icons" OFF)
 
@@ -97,10 +97,49 @@ endif()
 
 add_custom_target(scrivafresa_installed_files ALL DEPENDS ${packaging_outputs})
 
+# The Debian package. Its libraries are found by dpkg-shlibdeps from the programs themselves;
+# the fonts are data the programs read at run time, which no library check can see.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME scrivafresa)
+set(CPACK_PACKAGE_VENDOR "The Scrivafresa developers")
+set(CPACK_PACKAGE_CONTACT "The Scrivafresa developers <developers@scrivafresa.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "G-code engraving programs from a line of text")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Scrivafresa writes the G-code program that engraves a line of text on a hobby
+CNC machine, from a TrueType face or a Hershey stroke font: around the letters'
+outlines, along their centre lines, or V-carved. Its programs run as they are
+on GRBL and LinuxCNC. A window (in Chinese) shows the program, a preview of the
+toolpath and the size of the work; the command line scrivafresa-cli writes the
+same programs without one.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "hershey-fonts-data, fonts-dejavu-core")
+# Qt's own dialogs in Chinese.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)
+
 if(SCRIVAFRESA_TESTS)
     add_test(NAME bash_completion
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/completion_test.sh
             $<TARGET_FILE:scrivafresa-cli> ${packaging_source}/scrivafresa-cli.bash-completion)
     set_tests_properties(bash_completion PROPERTIES LABELS package
         ENVIRONMENT "FONTCONFIG_FILE=${SCRIVAFRESA_FONTCONFIG_FILE}")
+    # The package of this build, installed as a user would, with the machine's own fonts. A
+    # package of sanitized programs is not what a user installs.
+    if(TARGET scrivafresa AND NOT SCRIVAFRESA_SANITIZE)
+        add_test(NAME debian_package
+            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/package_test.sh
+                ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+        # Started first, so that its lintian run overlaps the other tests.
+        set_tests_properties(debian_package PROPERTIES LABELS package SKIP_RETURN_CODE 77
+            TIMEOUT 300 COST 1000)
+    endif()
 endif()
