@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Draws the splash logo (603 x 319, 256 colours) and the application icon with ImageMagick.
+# Draws the splash logo (603 x 319, 256 colours) with ImageMagick and the window's icon from
+# scrivafresa.svg with rsvg-convert.
 # The pictures are committed; run this only to change them.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,10 +18,6 @@ convert -size 603x319 gradient:'#fffaf0'-'#f3e3d3' \
     -fill none -stroke '#8a7a6a' -strokewidth 2 -draw "rectangle 1,1 601,317" \
     -colors 256 -type Palette PNG8:splash-logo.png
 
-# The icon: a red disc with the first letter cut as an outline and the travel line into it.
-convert -size 256x256 xc:none \
-    -fill '#d01818' -stroke '#8f0e0e' -strokewidth 6 -draw "circle 128,128 128,8" \
-    -stroke '#9fc3ff' -strokewidth 8 -draw "line 24,24 92,78" \
-    -font "$sans" -pointsize 190 -fill white -stroke '#ffe9e9' -strokewidth 4 \
-    -gravity center -annotate +2+8 'S' \
-    PNG32:scrivafresa.png
+# The window's icon, drawn from the same picture as the icon theme's sizes (scrivafresa.svg,
+# which the build renders for the installation).
+rsvg-convert --width=256 --height=256 --output=scrivafresa.png scrivafresa.svg

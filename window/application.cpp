@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
 
 #include "window/bench_window.h"
 #include "window/window_services.h"
@@ -24,6 +25,27 @@ namespace {
 bool Set(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
+}
+
+#ifndef SCRIVAFRESA_VERSION
+#define SCRIVAFRESA_VERSION "unknown"
+#endif
+
+// The window takes no file and no setting from its command line; it answers only these two,
+// without a display, so that a shell, a package tool and the manual page can ask it.
+constexpr char kUsage[] =
+    "Usage: scrivafresa [--help | --version]\n"
+    "Opens the Scrivafresa window: type a line of text, choose a font, the scale, the\n"
+    "travel height, the depth and the cutter, and the window writes the G-code engraving\n"
+    "program, shows its toolpath and saves it as a .gc file. The window's texts are\n"
+    "Chinese. It needs a desktop session (DISPLAY or WAYLAND_DISPLAY); scrivafresa-cli\n"
+    "writes the same programs without one.\n"
+    "\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the version\n";
+
+bool Print(const char* text) {
+    return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
 }
 
 // Without a display Qt would abort with a message about plug-ins; say what is missing instead.
@@ -55,6 +77,11 @@ void PrepareApplication(QApplication& application) {
 }
 
 int RunApplication(int argc, char** argv) {
+    if (argc == 2) {
+        const std::string_view argument = argv[1];
+        if (argument == "--help" || argument == "-h") return Print(kUsage) ? 0 : 1;
+        if (argument == "--version") return Print("scrivafresa " SCRIVAFRESA_VERSION "\n") ? 0 : 1;
+    }
     if (!DisplayReachable()) {
         std::fputs(
             "scrivafresa: no display to open the window on (neither DISPLAY nor "

@@ -8,7 +8,8 @@ namespace scrivafresa {
 // dialog texts in the window's language.
 void PrepareApplication(QApplication& application);
 
-// The whole program: the window until it is closed. The command line is not read.
+// The whole program: the window until it is closed. The command line is read only for
+// --help and --version, which print and end without a display.
 int RunApplication(int argc, char** argv);
 
 }  // namespace scrivafresa

@@ -89,17 +89,52 @@ TEST(CentredOrigin, CentresAndNeverGoesLeftOrAboveTheScreen) {
     }
 }
 
-TEST(Program, WithoutADisplaySaysSoAndEnds) {
-    QProcess program;
+// Starts the program with no display to open a window on.
+void StartWithoutADisplay(QProcess& program, const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(variable));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(SCRIVAFRESA_PROGRAM), {});
+    program.start(QStringLiteral(SCRIVAFRESA_PROGRAM), arguments);
+}
+
+TEST(Program, WithoutADisplaySaysSoAndEnds) {
+    QProcess program;
+    StartWithoutADisplay(program, {});
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("no display"));
+}
+
+// The version and the usage are answered without a display, for the shell, the package tools
+// and the manual page; any other argument is no reason to skip the display check.
+TEST(Program, AnswersVersionAndHelpWithoutADisplay) {
+    struct Case {
+        QStringList arguments;
+        int status;
+        QByteArray outputStart;
+    };
+    for (const Case& c : {
+             Case{{QStringLiteral("--version")}, 0, "scrivafresa " SCRIVAFRESA_VERSION "\n"},
+             Case{{QStringLiteral("--help")}, 0, "Usage: scrivafresa [--help | --version]\n"},
+             Case{{QStringLiteral("-h")}, 0, "Usage: scrivafresa [--help | --version]\n"},
+             Case{{QStringLiteral("--version"), QStringLiteral("--help")}, 1, ""},
+             Case{{QStringLiteral("name.gc")}, 1, ""},
+         }) {
+        QProcess program;
+        StartWithoutADisplay(program, c.arguments);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        const QByteArray output = program.readAllStandardOutput();
+        EXPECT_EQ(program.exitCode(), c.status) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(output.startsWith(c.outputStart)) << output.toStdString();
+        if (c.status == 0) {
+            EXPECT_TRUE(program.readAllStandardError().isEmpty());
+            EXPECT_TRUE(output.endsWith("\n"));
+        } else {
+            EXPECT_TRUE(output.isEmpty());
+        }
+    }
 }
 
 }  // namespace
