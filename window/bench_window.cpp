@@ -245,10 +245,10 @@ void BenchWindow::ShowRunFigures() {
     const EngravingRun& run = Form1->LastRun();
     const EngravingProgram& program = run.program;
     const std::string text = Form1->TestoDaScrivere->text().toStdString();
-    LeftOut->SetFigure(program.charactersLeftOut > 0
-                           ? Text(LeftOutNotice(program.charactersLeftOut, text,
-                                                  run.unreadableCharacters))
-                           : QString());
+    LeftOut->SetFigure(
+        program.charactersLeftOut > 0
+            ? Text(LeftOutNotice(program.charactersLeftOut, text, run.unreadableCharacters))
+            : QString());
     const QString unit = !choices.controller ? QString()
                          : choices.controller->units == ProgramUnits::Inches
                              ? QStringLiteral("inch")
