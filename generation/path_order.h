@@ -44,8 +44,10 @@ struct PathVisit {
 std::vector<PathVisit> GivenOrder(std::size_t paths);
 
 // An order of the paths with short moves between them, starting from `origin`: nearest
-// neighbour, then 2-opt and a choice of start points and directions. Never longer in moves than
-// the given order, which it returns when it finds nothing shorter. Deterministic.
+// neighbour, then 2-opt and a choice of start points and directions; for so many paths that
+// these would take too long, nearest neighbour through a tree of the paths' boxes and one
+// choice of start points. Never longer in moves than the given order, which it returns when it
+// finds nothing shorter. Deterministic, and bounded in time however many paths there are.
 std::vector<PathVisit> OrderForShortMoves(const std::vector<PathEnds>& paths, PlanePoint origin);
 
 // The length of the straight moves from `origin` to the first path and from each path's end to
