@@ -6,6 +6,7 @@
 
 #include "generation/engraving_program.h"
 #include "generation/path_order.h"
+#include "generation/toolpath_program.h"
 
 namespace scrivafresa {
 namespace {
@@ -138,11 +139,13 @@ TextOutline OrderFiguresForShortRapids(const TextOutline& outline) {
 ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin) {
     std::vector<PathEnds> ends;
     std::vector<std::size_t> pathOf;
-    std::vector<std::size_t> empty;
+    // Paths the program leaves out take no moves: counted in the order, they could make it
+    // look shorter than the order as it is while the program's moves are longer.
+    std::vector<std::size_t> leftOut;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const ToolPath& path = paths[i];
-        if (path.points.empty()) {
-            empty.push_back(i);
+        if (path.points.empty() || !IsWritten(path)) {
+            leftOut.push_back(i);
             continue;
         }
         PathEnds e;
@@ -170,7 +173,7 @@ ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin)
                     path.points.end());
         ordered.push_back(std::move(path));
     }
-    for (std::size_t i : empty) ordered.push_back(paths[i]);
+    for (std::size_t i : leftOut) ordered.push_back(paths[i]);
     return ordered;
 }
 

@@ -341,6 +341,33 @@ TEST(ShortToolPathOrderTest, OrdersThousandsOfPathsNeighbourToNeighbour) {
     EXPECT_GT(RapidDistance(made, origin), 20 * leastMoves);
 }
 
+// Paths at or beyond the point limit are left out of the program: the moves the program makes
+// between the others are never longer than in the order as made.
+TEST(ShortToolPathOrderTest, IsNeverLongerInTheMovesBetweenTheWrittenPaths) {
+    const PathPoint origin{0, 500, 0};
+    auto writtenMoves = [&](const ToolPaths& paths) {
+        ToolPaths written;
+        for (const ToolPath& path : paths)
+            if (std::all_of(path.points.begin(), path.points.end(), [](const PathPoint& p) {
+                    return p.x < kPointLimit && p.y < kPointLimit;
+                }))
+                written.push_back(path);
+        return RapidDistance(written, origin);
+    };
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ToolPaths made = RandomPaths(seed);
+        // Every third path (or group of passes) lies past the limit, between the others.
+        std::mt19937 random(seed);
+        for (ToolPath& path : made)
+            if (random() % 3 == 0)
+                for (PathPoint& p : path.points) p.x += kPointLimit;
+        const ToolPaths ordered = OrderToolPathsForShortRapids(made, origin);
+        ASSERT_EQ(ordered.size(), made.size());
+        EXPECT_LE(writtenMoves(ordered), writtenMoves(made) + 1e-9);
+    }
+}
+
 TEST(ShortToolPathOrderTest, TurnsPathsAndLeavesEmptyOnesLast) {
     ToolPaths made(4);
     made[0].points = {{40, 30, 1}, {40, 10, 2}};
