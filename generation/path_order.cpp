@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
@@ -67,17 +68,37 @@ class UnitTree {
   public:
     UnitTree(const std::vector<Unit>& units, const std::vector<Choice>& choices)
         : choices_(choices), slots_(units.size()), removed_(units.size()) {
+        if (units.empty()) return;
+        // The units along a Z-order curve through their boxes' centres: each half of a stretch
+        // of the curve is a compact part of the plane, so halving stretches makes the tree.
+        PlanePoint min = units.front().low, max = units.front().high;
+        for (const Unit& unit : units) {
+            min = {std::min(min.x, unit.low.x), std::min(min.y, unit.low.y)};
+            max = {std::max(max.x, unit.high.x), std::max(max.y, unit.high.y)};
+        }
+        constexpr double kCells = 1 << 21;
+        const double toCellX = max.x > min.x ? (kCells - 1) / (max.x - min.x) : 0;
+        const double toCellY = max.y > min.y ? (kCells - 1) / (max.y - min.y) : 0;
+        std::vector<std::pair<std::uint64_t, std::size_t>> curve(units.size());
         for (std::size_t u = 0; u < units.size(); ++u) {
             const Unit& unit = units[u];
-            slots_[u] = {unit.low, unit.high, u, unit.firstChoice, unit.choiceCount};
+            // Not-a-number or far-out coordinates land in some cell: only the search's speed,
+            // never its answer, depends on where.
+            const auto cell = [](double at) {
+                return at >= 0 && at < kCells ? static_cast<std::uint64_t>(at) : 0;
+            };
+            curve[u] = {Interleaved(cell(((unit.low.x + unit.high.x) / 2 - min.x) * toCellX),
+                                    cell(((unit.low.y + unit.high.y) / 2 - min.y) * toCellY)),
+                        u};
+        }
+        std::sort(curve.begin(), curve.end());
+        for (std::size_t k = 0; k < curve.size(); ++k) {
+            const Unit& unit = units[curve[k].second];
+            slots_[k] = {unit.low, unit.high, curve[k].second, unit.firstChoice, unit.choiceCount};
         }
         nodes_.reserve(2 * units.size() / kLeaf + 2);
-        if (!slots_.empty()) Build(0, slots_.size(), kNone);
         leafOf_.resize(units.size());
-        for (std::size_t n = 0; n < nodes_.size(); ++n)
-            if (nodes_[n].low == kNone)
-                for (std::size_t k = nodes_[n].begin; k < nodes_[n].end; ++k)
-                    leafOf_[slots_[k].unit] = n;
+        Build(0, slots_.size(), kNone);
     }
 
     // The entry nearest to `from` among the remaining units, the first found of equally near
@@ -100,8 +121,10 @@ class UnitTree {
     }
 
     void Remove(std::size_t unit) {
-        for (std::size_t node = leafOf_[unit]; node != kNone; node = nodes_[node].parent)
-            --nodes_[node].remaining;
+        // A node counts the units left in a leaf, or its children that still hold some: only
+        // a node that empties tells its parent.
+        std::size_t node = leafOf_[unit];
+        while (node != kNone && --nodes_[node].remaining == 0) node = nodes_[node].parent;
         removed_[unit] = true;
     }
 
@@ -119,7 +142,7 @@ class UnitTree {
     struct Node {
         std::size_t begin = 0, end = 0;  // its units in slots_
         std::size_t low = kNone, high = kNone, parent = kNone;
-        std::size_t remaining = 0;
+        std::size_t remaining = 0;  // units in a leaf, children holding some in a node
         PlanePoint min, max;
     };
 
@@ -128,32 +151,39 @@ class UnitTree {
         Step step;
     };
 
+    // The bits of x and y taken in turn, y's first.
+    static std::uint64_t Interleaved(std::uint64_t x, std::uint64_t y) {
+        std::uint64_t key = 0;
+        for (int bit = 20; bit >= 0; --bit) key = key << 2 | (y >> bit & 1) << 1 | (x >> bit & 1);
+        return key;
+    }
+
     std::size_t Build(std::size_t begin, std::size_t end, std::size_t parent) {
         const std::size_t index = nodes_.size();
         nodes_.push_back({begin, end, kNone, kNone, parent, end - begin, {}, {}});
-        PlanePoint min = slots_[begin].low, max = slots_[begin].high;
-        for (std::size_t k = begin; k < end; ++k) {
-            const Slot& slot = slots_[k];
-            min = {std::min(min.x, slot.low.x), std::min(min.y, slot.low.y)};
-            max = {std::max(max.x, slot.high.x), std::max(max.y, slot.high.y)};
+        if (end - begin <= kLeaf) {
+            PlanePoint min = slots_[begin].low, max = slots_[begin].high;
+            for (std::size_t k = begin; k < end; ++k) {
+                const Slot& slot = slots_[k];
+                min = {std::min(min.x, slot.low.x), std::min(min.y, slot.low.y)};
+                max = {std::max(max.x, slot.high.x), std::max(max.y, slot.high.y)};
+                leafOf_[slot.unit] = index;
+            }
+            nodes_[index].min = min;
+            nodes_[index].max = max;
+            return index;
         }
-        nodes_[index].min = min;
-        nodes_[index].max = max;
-        if (end - begin <= kLeaf) return index;
-        const bool alongX = max.x - min.x >= max.y - min.y;
         const std::size_t middle = begin + (end - begin) / 2;
-        std::nth_element(slots_.begin() + static_cast<std::ptrdiff_t>(begin),
-                         slots_.begin() + static_cast<std::ptrdiff_t>(middle),
-                         slots_.begin() + static_cast<std::ptrdiff_t>(end),
-                         [alongX](const Slot& a, const Slot& b) {
-                             const double ca = alongX ? a.low.x + a.high.x : a.low.y + a.high.y;
-                             const double cb = alongX ? b.low.x + b.high.x : b.low.y + b.high.y;
-                             return ca != cb ? ca < cb : a.unit < b.unit;
-                         });
         const std::size_t low = Build(begin, middle, index);
         const std::size_t high = Build(middle, end, index);
-        nodes_[index].low = low;
-        nodes_[index].high = high;
+        Node& node = nodes_[index];
+        node.low = low;
+        node.high = high;
+        node.remaining = 2;
+        node.min = {std::min(nodes_[low].min.x, nodes_[high].min.x),
+                    std::min(nodes_[low].min.y, nodes_[high].min.y)};
+        node.max = {std::max(nodes_[low].max.x, nodes_[high].max.x),
+                    std::max(nodes_[low].max.y, nodes_[high].max.y)};
         return index;
     }
 

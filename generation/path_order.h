@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace scrivafresa {
@@ -24,8 +25,9 @@ struct PathEnds {
     PlanePoint start;
     PlanePoint end;  // not read for AnyStart: such a path ends where it starts
     PathTurn turn = PathTurn::AsGiven;
-    // AnyStart only: every point the path may start at; index 0 is `start`.
-    std::vector<PlanePoint> starts;
+    // AnyStart only: every point the path may start at; index 0 is `start`. Kept by the caller
+    // (one buffer for all paths, not an allocation per path) for as long as the ordering runs.
+    std::span<const PlanePoint> starts;
     // Paths sharing a group above 0 are run one after the other in the order given, each as
     // given, and move in the order as one; 0 is a path on its own.
     int group = 0;

@@ -1,7 +1,8 @@
 // The short order on a crafted face whose "A" is 4,000 tiny squares: thousands of figures per
 // character, where an order that looks at every remaining figure for each step grows with the
 // square of the text. Outlines of 8 to 32 characters at em 150 px (all within the point limit),
-// and the same letters as tool paths, as a run with a text height lays them out, up to 255.
+// and the same letters as tool paths, as a run with a text height lays them out, up to 255 in
+// rows.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -55,15 +56,17 @@ void BM_TinySquaresOutlineShortOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_TinySquaresOutlineShortOrder)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 
-// One closed path per figure of one letter, repeated a letter's advance apart.
+// One closed path per figure of one letter, the letters in rows of 16 so that all of them lie
+// within the point limit and are ordered.
 ToolPaths TinySquaresPaths(std::size_t characters) {
     const TextOutline letter = TinySquaresOutline(1);
     ToolPaths paths;
     for (std::size_t c = 0; c < characters; ++c) {
-        const double shift = static_cast<double>(c * kEmPixels);
+        const double right = static_cast<double>(c % 16 * kEmPixels);
+        const double down = static_cast<double>(c / 16 * kEmPixels);
         for (const OutlinePoint& point : letter) {
             if (StartsFigure(point)) paths.push_back({{}, true, PathDepth::Engraving, 0, c});
-            paths.back().points.push_back({point.x + shift, static_cast<double>(point.y), 0});
+            paths.back().points.push_back({point.x + right, point.y + down, 0});
         }
     }
     return paths;
