@@ -9,9 +9,9 @@ namespace scrivafresa::fuzzing {
 // The fuzz targets' entry functions. libFuzzer calls them with generated inputs; the test suite
 // calls them with every stored regression input. A fault aborts the process with a message.
 
-// A whole run with real fonts: an input of kTextRunHeaderSize bytes of settings (see
-// text_run_input.cpp for their layout), then the text.
-inline constexpr std::size_t kTextRunHeaderSize = 28;
+// A whole run with real fonts and every option of the command line: an input of kTextRunHeaderSize
+// bytes of settings (see text_run_input.cpp for their layout), then the text.
+inline constexpr std::size_t kTextRunHeaderSize = 57;
 void RunTextInput(std::span<const std::uint8_t> input);
 
 // The bytes of a font file, traced and made into programs with a few texts and styles.

@@ -1,16 +1,26 @@
 #include "fuzz/program_checks.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "generation/job_figures.h"
+#include "generation/program_text.h"
 
 namespace scrivafresa::fuzzing {
-namespace {
 
-[[noreturn]] void Fault(const char* what) {
+void Fault(const char* what) {
     std::fprintf(stderr, "program fault: %s\n", what);
     std::abort();
 }
+
+namespace {
 
 std::size_t LineEnds(std::string_view text) {
     std::size_t count = 0;
@@ -18,6 +28,47 @@ std::size_t LineEnds(std::string_view text) {
          at = text.find("\r\n", at + 2))
         ++count;
     return count;
+}
+
+using Place = std::array<std::string_view, 3>;  // X, Y and Z as written
+
+// Every cut across the work (a G1 that moves in X or Y), either way round, with the Z at both
+// ends: the plunges at the start of a path are not among them, since a path run the other way
+// round starts at its other end's depth.
+std::vector<std::pair<Place, Place>> CutsOf(std::string_view text) {
+    std::vector<std::pair<Place, Place>> cuts;
+    Place at{"0", "0", ""};
+    for (std::string_view line : ProgramLines(text)) {
+        const bool cut = line.starts_with("G1 ");
+        if (!cut && !line.starts_with("G0 ")) continue;
+        Place to = at;
+        // Words follow single spaces; a line may end in one.
+        for (std::size_t word = line.find(' '); word + 1 < line.size();) {
+            const std::size_t end = line.find(' ', word + 1);
+            const std::string_view value = line.substr(
+                word + 2, end == std::string_view::npos ? std::string_view::npos : end - word - 2);
+            switch (line[word + 1]) {
+                case 'X':
+                    to[0] = value;
+                    break;
+                case 'Y':
+                    to[1] = value;
+                    break;
+                case 'Z':
+                    to[2] = value;
+                    break;
+                default:
+                    break;
+            }
+            if (end == std::string_view::npos) break;
+            word = end;
+        }
+        if (cut && (to[0] != at[0] || to[1] != at[1]))
+            cuts.emplace_back(std::min(at, to), std::max(at, to));
+        at = to;
+    }
+    std::sort(cuts.begin(), cuts.end());
+    return cuts;
 }
 
 }  // namespace
@@ -31,7 +82,29 @@ void CheckProgram(const EngravingProgram& program) {
     const ExtentsBox& box = program.box;
     if (box.minX > 0 || box.minY > 0 || box.maxX < 0 || box.maxY < 0)
         Fault("the extents leave out the origin");
-    if (program.extents != FormatExtents(box)) Fault("the extents text differs from the box");
+    if (program.extents != FormatExtents(box, program.decimals))
+        Fault("the extents text differs from the box");
+}
+
+void CheckShortOrder(const EngravingProgram& shortOrder, const EngravingProgram& asIs) {
+    const ExtentsBox& a = shortOrder.box;
+    const ExtentsBox& b = asIs.box;
+    if (a.minX != b.minX || a.minY != b.minY || a.maxX != b.maxX || a.maxY != b.maxY ||
+        shortOrder.decimals != asIs.decimals)
+        Fault("the short order changed the extents");
+    if (shortOrder.charactersLeftOut != asIs.charactersLeftOut)
+        Fault("the short order changed what is left out");
+    if (CutsOf(shortOrder.text) != CutsOf(asIs.text)) Fault("the short order changed the cuts");
+    const JobFigures ordered = MeasureProgram(shortOrder.text, 0);
+    const JobFigures given = MeasureProgram(asIs.text, 0);
+    std::size_t rapids = 0;
+    for (std::size_t at = asIs.text.find("G0 X"); at != std::string::npos;
+         at = asIs.text.find("G0 X", at + 4))
+        ++rapids;
+    const double step = std::pow(10.0, -asIs.decimals);
+    if (ordered.rapidLength >
+        given.rapidLength * (1 + 1e-9) + 1.5 * step * static_cast<double>(rapids))
+        Fault("the short order made the rapids longer");
 }
 
 }  // namespace scrivafresa::fuzzing

@@ -9,4 +9,11 @@ namespace scrivafresa::fuzzing {
 // with a message when one does not hold.
 void CheckProgram(const EngravingProgram& program);
 
+// What the short order keeps of the program in the order as it is: the same extents and
+// left-out characters, the same cuts (so the same cut length), and rapids never longer, but for
+// the rounding of each move's ends to the program's steps.
+void CheckShortOrder(const EngravingProgram& shortOrder, const EngravingProgram& asIs);
+
+[[noreturn]] void Fault(const char* what);
+
 }  // namespace scrivafresa::fuzzing

@@ -65,6 +65,8 @@ void TraceFigures(const TextOutline& outline, const ProgramSettings& settings, P
     ExtentsBox box;
     std::size_t written = 0, starts = 0, closes = 0;
     std::vector<bool> leftOut;
+    // Most points beyond the limit follow others of their character: marked once per run.
+    int lastLeftOut = -1;
     bool previousWritten = false;
     for (const OutlinePoint& point : outline) {
         closes += ClosesFigure(point);
@@ -73,9 +75,10 @@ void TraceFigures(const TextOutline& outline, const ProgramSettings& settings, P
             Include(box, scaled(point));
             ++written;
             starts += StartsFigure(point) || !previousWritten;
-        } else {
+        } else if (point.character != lastLeftOut) {
             if (point.character >= leftOut.size()) leftOut.resize(point.character + 1);
             leftOut[point.character] = true;
+            lastLeftOut = point.character;
         }
         previousWritten = isWritten && !ClosesFigure(point);
     }

@@ -67,6 +67,11 @@ std::int32_t Round(double v) {
 // Whole-pixel figures: consecutive equal points and a last point equal to the first (the
 // closing is implied) are dropped; what is left of fewer than two points traces nothing.
 void AppendFigures(const std::vector<std::vector<PlanePoint>>& contours, TextOutline& out) {
+    // At most every point of every contour: one allocation for the glyph, not a doubling
+    // series of copies as its figures are added.
+    std::size_t points = out.size();
+    for (const auto& contour : contours) points += contour.size();
+    out.reserve(points);
     TextOutline figure;
     for (const auto& contour : contours) {
         figure.clear();

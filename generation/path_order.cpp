@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace scrivafresa {
 namespace {
@@ -44,8 +46,10 @@ struct Choice {
 
 // What the ordering moves: a path on its own, or every path of one group in the order given.
 struct Unit {
-    std::vector<std::size_t> members;
-    bool grouped = false;  // the paths of a group, each run as given
+    std::size_t path = 0;  // its path, or a group's first path
+    // The paths of a group, each run as given, in groupMembers; a path on its own needs no list.
+    bool grouped = false;
+    std::size_t members = 0;
     std::size_t firstChoice = 0;
     std::size_t choiceCount = 0;
     bool reversible = false;  // running it backwards cuts the same segments
@@ -58,6 +62,184 @@ struct Step {
     std::size_t choice = 0;
 };
 
+// The units not yet run, in a tree of their boxes split in halves along the longer side, for
+// nearest-entry searches that look only at the units near the tool.
+class UnitTree {
+  public:
+    UnitTree(const std::vector<Unit>& units, const std::vector<Choice>& choices)
+        : choices_(choices), slots_(units.size()), removed_(units.size()) {
+        if (units.empty()) return;
+        // The units along a Z-order curve through their boxes' centres: each half of a stretch
+        // of the curve is a compact part of the plane, so halving stretches makes the tree.
+        PlanePoint min = units.front().low, max = units.front().high;
+        for (const Unit& unit : units) {
+            min = {std::min(min.x, unit.low.x), std::min(min.y, unit.low.y)};
+            max = {std::max(max.x, unit.high.x), std::max(max.y, unit.high.y)};
+        }
+        constexpr double kCells = 1 << 21;
+        const double toCellX = max.x > min.x ? (kCells - 1) / (max.x - min.x) : 0;
+        const double toCellY = max.y > min.y ? (kCells - 1) / (max.y - min.y) : 0;
+        std::vector<std::pair<std::uint64_t, std::size_t>> curve(units.size());
+        for (std::size_t u = 0; u < units.size(); ++u) {
+            const Unit& unit = units[u];
+            // Not-a-number or far-out coordinates land in some cell: only the search's speed,
+            // never its answer, depends on where.
+            const auto cell = [](double at) {
+                return at >= 0 && at < kCells ? static_cast<std::uint64_t>(at) : 0;
+            };
+            curve[u] = {Interleaved(cell(((unit.low.x + unit.high.x) / 2 - min.x) * toCellX),
+                                    cell(((unit.low.y + unit.high.y) / 2 - min.y) * toCellY)),
+                        u};
+        }
+        std::sort(curve.begin(), curve.end());
+        for (std::size_t k = 0; k < curve.size(); ++k) {
+            const Unit& unit = units[curve[k].second];
+            slots_[k] = {unit.low, unit.high, curve[k].second, unit.firstChoice, unit.choiceCount};
+        }
+        nodes_.reserve(2 * units.size() / kLeaf + 2);
+        leafOf_.resize(units.size());
+        Build(0, slots_.size(), kNone);
+    }
+
+    // The entry nearest to `from` among the remaining units, the first found of equally near
+    // ones; `visited` counts the nodes and units looked at. The search starts in the leaf of
+    // `near` (the unit just run, whose exit `from` is) and widens until no unit further out
+    // can be nearer.
+    Step Nearest(PlanePoint from, std::optional<std::size_t> near, std::size_t& visited) const {
+        Found found;
+        std::size_t node = near ? leafOf_[*near] : 0;
+        Search(node, from, found, visited);
+        while (node != 0 && !HoldsCircle(nodes_[node], from, found.squared)) {
+            const Node& parent = nodes_[nodes_[node].parent];
+            const std::size_t sibling = parent.low == node ? parent.high : parent.low;
+            if (nodes_[sibling].remaining > 0 &&
+                SquaredBoxDistance(nodes_[sibling].min, nodes_[sibling].max, from) < found.squared)
+                Search(sibling, from, found, visited);
+            node = nodes_[node].parent;
+        }
+        return found.step;
+    }
+
+    void Remove(std::size_t unit) {
+        // A node counts the units left in a leaf, or its children that still hold some: only
+        // a node that empties tells its parent.
+        std::size_t node = leafOf_[unit];
+        while (node != kNone && --nodes_[node].remaining == 0) node = nodes_[node].parent;
+        removed_[unit] = true;
+    }
+
+  private:
+    static constexpr std::size_t kLeaf = 8;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    struct Slot {
+        PlanePoint low, high;
+        std::size_t unit = 0;
+        std::size_t firstChoice = 0;
+        std::size_t choiceCount = 0;
+    };
+
+    struct Node {
+        std::size_t begin = 0, end = 0;  // its units in slots_
+        std::size_t low = kNone, high = kNone, parent = kNone;
+        std::size_t remaining = 0;  // units in a leaf, children holding some in a node
+        PlanePoint min, max;
+    };
+
+    struct Found {
+        double squared = std::numeric_limits<double>::infinity();
+        Step step;
+    };
+
+    // The bits of x and y taken in turn, y's first.
+    static std::uint64_t Interleaved(std::uint64_t x, std::uint64_t y) {
+        std::uint64_t key = 0;
+        for (int bit = 20; bit >= 0; --bit) key = key << 2 | (y >> bit & 1) << 1 | (x >> bit & 1);
+        return key;
+    }
+
+    std::size_t Build(std::size_t begin, std::size_t end, std::size_t parent) {
+        const std::size_t index = nodes_.size();
+        nodes_.push_back({begin, end, kNone, kNone, parent, end - begin, {}, {}});
+        if (end - begin <= kLeaf) {
+            PlanePoint min = slots_[begin].low, max = slots_[begin].high;
+            for (std::size_t k = begin; k < end; ++k) {
+                const Slot& slot = slots_[k];
+                min = {std::min(min.x, slot.low.x), std::min(min.y, slot.low.y)};
+                max = {std::max(max.x, slot.high.x), std::max(max.y, slot.high.y)};
+                leafOf_[slot.unit] = index;
+            }
+            nodes_[index].min = min;
+            nodes_[index].max = max;
+            return index;
+        }
+        const std::size_t middle = begin + (end - begin) / 2;
+        const std::size_t low = Build(begin, middle, index);
+        const std::size_t high = Build(middle, end, index);
+        Node& node = nodes_[index];
+        node.low = low;
+        node.high = high;
+        node.remaining = 2;
+        node.min = {std::min(nodes_[low].min.x, nodes_[high].min.x),
+                    std::min(nodes_[low].min.y, nodes_[high].min.y)};
+        node.max = {std::max(nodes_[low].max.x, nodes_[high].max.x),
+                    std::max(nodes_[low].max.y, nodes_[high].max.y)};
+        return index;
+    }
+
+    // Whether every point nearer to `p` than the root of `squared` lies in the node's box.
+    static bool HoldsCircle(const Node& node, PlanePoint p, double squared) {
+        const double dx = std::min(p.x - node.min.x, node.max.x - p.x);
+        const double dy = std::min(p.y - node.min.y, node.max.y - p.y);
+        return dx >= 0 && dy >= 0 && dx * dx >= squared && dy * dy >= squared;
+    }
+
+    static double SquaredBoxDistance(PlanePoint min, PlanePoint max, PlanePoint p) {
+        const double dx = std::max({min.x - p.x, 0.0, p.x - max.x});
+        const double dy = std::max({min.y - p.y, 0.0, p.y - max.y});
+        return dx * dx + dy * dy;
+    }
+
+    void Search(std::size_t index, PlanePoint from, Found& found, std::size_t& visited) const {
+        const Node& node = nodes_[index];
+        ++visited;
+        if (node.low == kNone) {
+            for (std::size_t k = node.begin; k < node.end; ++k) {
+                const Slot& slot = slots_[k];
+                if (removed_[slot.unit] ||
+                    SquaredBoxDistance(slot.low, slot.high, from) >= found.squared)
+                    continue;
+                ++visited;
+                for (std::size_t c = slot.firstChoice; c < slot.firstChoice + slot.choiceCount;
+                     ++c) {
+                    const double dx = from.x - choices_[c].entry.x;
+                    const double dy = from.y - choices_[c].entry.y;
+                    const double d = dx * dx + dy * dy;
+                    if (d < found.squared) found = {d, {slot.unit, c}};
+                }
+            }
+            return;
+        }
+        const Node& low = nodes_[node.low];
+        const Node& high = nodes_[node.high];
+        const double toLow =
+            low.remaining > 0 ? SquaredBoxDistance(low.min, low.max, from) : found.squared;
+        const double toHigh =
+            high.remaining > 0 ? SquaredBoxDistance(high.min, high.max, from) : found.squared;
+        const bool lowFirst = toLow <= toHigh;
+        if ((lowFirst ? toLow : toHigh) < found.squared)
+            Search(lowFirst ? node.low : node.high, from, found, visited);
+        if ((lowFirst ? toHigh : toLow) < found.squared)
+            Search(lowFirst ? node.high : node.low, from, found, visited);
+    }
+
+    const std::vector<Choice>& choices_;
+    std::vector<Slot> slots_;          // the units' boxes, grouped by node
+    std::vector<std::size_t> leafOf_;  // the leaf holding each unit
+    std::vector<Node> nodes_;
+    std::vector<bool> removed_;
+};
+
 class Ordering {
   public:
     Ordering(const std::vector<PathEnds>& paths, PlanePoint origin)
@@ -66,6 +248,15 @@ class Ordering {
     }
 
     std::vector<PathVisit> Run() {
+        const double n = static_cast<double>(units_.size());
+        if (n * n / 2 > static_cast<double>(kWork)) {
+            // Looking at every remaining unit for each step would cost units² / 2, and so would
+            // one round of the passes below: past the work cap, the units are found through a
+            // tree of their boxes, under the cap, and their starts are chosen afresh once.
+            NearestNeighbourByTree();
+            ChooseStarts();
+            return Visits();
+        }
         NearestNeighbour();
         // Each round only ever shortens the moves, so it ends; the caps bound the time taken on
         // inputs where tiny gains keep coming, and on thousands of paths.
@@ -90,19 +281,23 @@ class Ordering {
             if (group > 0) {
                 const auto [found, added] = groupUnit.try_emplace(group, units_.size());
                 if (!added) {
-                    units_[found->second].members.push_back(i);
+                    groupMembers_[units_[found->second].members].push_back(i);
                     continue;
                 }
             }
             Unit& unit = units_.emplace_back();
-            unit.members.push_back(i);
+            unit.path = i;
             unit.grouped = group > 0;
+            if (unit.grouped) {
+                unit.members = groupMembers_.size();
+                groupMembers_.push_back({i});
+            }
         }
         for (Unit& unit : units_) {
             unit.firstChoice = choices_.size();
-            const PathEnds& first = paths_[unit.members.front()];
+            const PathEnds& first = paths_[unit.path];
             if (unit.grouped) {
-                const PathEnds& last = paths_[unit.members.back()];
+                const PathEnds& last = paths_[groupMembers_[unit.members].back()];
                 choices_.push_back({EndsOf(first, {}).entry, EndsOf(last, {}).exit});
             } else if (first.turn == PathTurn::Reversible) {
                 choices_.push_back({first.start, first.end});
@@ -176,6 +371,25 @@ class Ordering {
             // Keep the remaining units in their given order, so that ties go to the earlier.
             remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(chosen));
         }
+    }
+
+    // The search of each step counts against the work cap; once it is spent, the remaining
+    // units follow in their given order.
+    void NearestNeighbourByTree() {
+        UnitTree tree(units_, choices_);
+        PlanePoint at = origin_;
+        tour_.reserve(units_.size());
+        std::vector<bool> visited(units_.size());
+        while (tour_.size() < units_.size() && work_ < kWork) {
+            const Step step = tree.Nearest(
+                at, tour_.empty() ? std::nullopt : std::optional(tour_.back().unit), work_);
+            tour_.push_back(step);
+            tree.Remove(step.unit);
+            visited[step.unit] = true;
+            at = choices_[step.choice].exit;
+        }
+        for (std::size_t u = 0; u < units_.size(); ++u)
+            if (!visited[u]) tour_.push_back({u, units_[u].firstChoice});
     }
 
     PlanePoint Entry(std::size_t k) const { return choices_[tour_[k].choice].entry; }
@@ -312,9 +526,9 @@ class Ordering {
             const Unit& unit = units_[step.unit];
             const Choice& choice = choices_[step.choice];
             if (unit.grouped) {
-                for (std::size_t member : unit.members) visits.push_back({member});
+                for (std::size_t member : groupMembers_[unit.members]) visits.push_back({member});
             } else {
-                visits.push_back({unit.members.front(), choice.reversed, choice.start});
+                visits.push_back({unit.path, choice.reversed, choice.start});
             }
         }
         return visits;
@@ -323,10 +537,12 @@ class Ordering {
     const std::vector<PathEnds>& paths_;
     PlanePoint origin_;
     std::vector<Unit> units_;
+    std::vector<std::vector<std::size_t>> groupMembers_;
     std::vector<Choice> choices_;
     std::vector<Step> tour_;
-    // Candidate moves looked at by the improvement passes, against a cap that keeps the
-    // ordering of thousands of paths within a fraction of a second, and deterministic.
+    // Candidate moves looked at by the improvement passes (or, past units² / 2 of them, the
+    // tree's nodes and units looked at by the nearest-neighbour searches), against a cap that
+    // keeps the ordering of a million paths within a second, and deterministic.
     static constexpr std::size_t kWork = 30'000'000;
     std::size_t work_ = 0;
 };

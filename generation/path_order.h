@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace scrivafresa {
@@ -24,8 +25,9 @@ struct PathEnds {
     PlanePoint start;
     PlanePoint end;  // not read for AnyStart: such a path ends where it starts
     PathTurn turn = PathTurn::AsGiven;
-    // AnyStart only: every point the path may start at; index 0 is `start`.
-    std::vector<PlanePoint> starts;
+    // AnyStart only: every point the path may start at; index 0 is `start`. Kept by the caller
+    // (one buffer for all paths, not an allocation per path) for as long as the ordering runs.
+    std::span<const PlanePoint> starts;
     // Paths sharing a group above 0 are run one after the other in the order given, each as
     // given, and move in the order as one; 0 is a path on its own.
     int group = 0;
@@ -44,8 +46,10 @@ struct PathVisit {
 std::vector<PathVisit> GivenOrder(std::size_t paths);
 
 // An order of the paths with short moves between them, starting from `origin`: nearest
-// neighbour, then 2-opt and a choice of start points and directions. Never longer in moves than
-// the given order, which it returns when it finds nothing shorter. Deterministic.
+// neighbour, then 2-opt and a choice of start points and directions; for so many paths that
+// these would take too long, nearest neighbour through a tree of the paths' boxes and one
+// choice of start points. Never longer in moves than the given order, which it returns when it
+// finds nothing shorter. Deterministic, and bounded in time however many paths there are.
 std::vector<PathVisit> OrderForShortMoves(const std::vector<PathEnds>& paths, PlanePoint origin);
 
 // The length of the straight moves from `origin` to the first path and from each path's end to

@@ -31,6 +31,31 @@ char* WriteHundredths(char* out, std::int64_t hundredths) {
     return WriteFixed(out, hundredths, 2);
 }
 
+namespace {
+
+// The digits of a magnitude with a fixed number of decimals, known when compiled so that each
+// division is a multiplication: a program writes two of these on most of its lines.
+template <int kDecimals>
+char* WriteMagnitude(char* out, std::uint64_t magnitude) {
+    constexpr std::uint64_t kUnit = [] {
+        std::uint64_t unit = 1;
+        for (int i = 0; i < kDecimals; ++i) unit *= 10;
+        return unit;
+    }();
+    out = std::to_chars(out, out + 21, magnitude / kUnit).ptr;
+    if constexpr (kDecimals > 0) {
+        std::uint64_t fraction = magnitude % kUnit;
+        *out++ = '.';
+        for (std::uint64_t digit = kUnit / 10; digit > 0; digit /= 10) {
+            *out++ = static_cast<char>('0' + fraction / digit);
+            fraction %= digit;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 char* WriteFixed(char* out, std::int64_t steps, int decimals) {
     // Work on the magnitude as unsigned so that even the most negative value has one.
     std::uint64_t magnitude = static_cast<std::uint64_t>(steps);
@@ -38,10 +63,22 @@ char* WriteFixed(char* out, std::int64_t steps, int decimals) {
         *out++ = '-';
         magnitude = 0 - magnitude;
     }
+    switch (decimals) {
+        case 2:
+            return WriteMagnitude<2>(out, magnitude);
+        case 3:
+            return WriteMagnitude<3>(out, magnitude);
+        case 4:
+            return WriteMagnitude<4>(out, magnitude);
+        case 1:
+            return WriteMagnitude<1>(out, magnitude);
+        default:
+            break;
+    }
+    if (decimals <= 0) return WriteMagnitude<0>(out, magnitude);
     std::uint64_t unit = 1;
     for (int i = 0; i < decimals; ++i) unit *= 10;
     out = std::to_chars(out, out + 21, magnitude / unit).ptr;
-    if (decimals <= 0) return out;
     std::uint64_t fraction = magnitude % unit;
     *out++ = '.';
     for (std::uint64_t digit = unit / 10; digit > 0; digit /= 10) {

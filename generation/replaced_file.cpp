@@ -20,9 +20,27 @@ namespace scrivafresa {
 namespace {
 
 // The temporary files that exist right now, kept where a signal handler can reach them: a
-// process ended by a signal must not leave one behind.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-constexpr int kSignalCount = static_cast<int>(std::size(kEndingSignals));
+// process ended by a signal must not leave one behind. These are the signals whose default
+// ends the process without a fault of its own: the standard ones and every real-time one.
+constexpr int kStandardEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE,
+                                          SIGALRM, SIGUSR1,   SIGUSR2, SIGXCPU, SIGXFSZ,
+                                          SIGABRT, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
+constexpr int kMostSignals = 64 + static_cast<int>(std::size(kStandardEndingSignals));
+
+struct SignalList {
+    int signals[kMostSignals] = {};
+    int count = 0;
+};
+
+SignalList EndingSignalList() {
+    SignalList list;
+    for (int signal : kStandardEndingSignals) list.signals[list.count++] = signal;
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX && list.count < kMostSignals; ++signal)
+        list.signals[list.count++] = signal;
+    return list;
+}
+
+const SignalList kEnding = EndingSignalList();
 
 struct TemporarySlot {
     std::atomic<bool> used{false};
@@ -30,16 +48,16 @@ struct TemporarySlot {
 };
 
 TemporarySlot temporaries[8];
-struct sigaction previousActions[kSignalCount];
-std::atomic<bool> handlerInstalled[kSignalCount];
+struct sigaction previousActions[kMostSignals];
+std::atomic<bool> handlerInstalled[kMostSignals];
 std::mutex slotsMutex;
 
 void RemoveTemporariesAndEnd(int signal) {
     for (TemporarySlot& slot : temporaries)
         if (slot.used.load()) unlink(slot.name);
     // The signal then does what it would have done without us, usually ending the process.
-    for (int i = 0; i < kSignalCount; ++i) {
-        if (kEndingSignals[i] == signal && handlerInstalled[i].exchange(false)) {
+    for (int i = 0; i < kEnding.count; ++i) {
+        if (kEnding.signals[i] == signal && handlerInstalled[i].exchange(false)) {
             sigaction(signal, &previousActions[i], nullptr);
             raise(signal);
         }
@@ -53,7 +71,7 @@ class EndingSignalsHeld {
     EndingSignalsHeld() {
         sigset_t set;
         sigemptyset(&set);
-        for (int signal : kEndingSignals) sigaddset(&set, signal);
+        for (int i = 0; i < kEnding.count; ++i) sigaddset(&set, kEnding.signals[i]);
         pthread_sigmask(SIG_BLOCK, &set, &previous_);
     }
     ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
@@ -74,18 +92,22 @@ int KeepTemporary(const std::string& name) {
         if (slot.used.load()) continue;
         std::memcpy(slot.name, name.c_str(), name.size() + 1);
         slot.used.store(true);
-        for (int s = 0; s < kSignalCount; ++s) {
+        for (int s = 0; s < kEnding.count; ++s) {
             if (handlerInstalled[s].load()) continue;
             struct sigaction current {};
-            if (sigaction(kEndingSignals[s], nullptr, &current) != 0) continue;
+            if (sigaction(kEnding.signals[s], nullptr, &current) != 0) continue;
             // A signal the process ignores does not end it: nothing to clean up.
             if (current.sa_handler == SIG_IGN) continue;
             struct sigaction ours {};
             ours.sa_handler = RemoveTemporariesAndEnd;
+            // Past the file size limit the write fails with EFBIG instead, so that the run
+            // says why, removes the file and keeps the old one as after any failed write.
+            if (kEnding.signals[s] == SIGXFSZ) ours.sa_handler = SIG_IGN;
             sigemptyset(&ours.sa_mask);
-            for (int other : kEndingSignals) sigaddset(&ours.sa_mask, other);
+            for (int other = 0; other < kEnding.count; ++other)
+                sigaddset(&ours.sa_mask, kEnding.signals[other]);
             previousActions[s] = current;
-            if (sigaction(kEndingSignals[s], &ours, nullptr) == 0) handlerInstalled[s].store(true);
+            if (sigaction(kEnding.signals[s], &ours, nullptr) == 0) handlerInstalled[s].store(true);
         }
         return i;
     }
@@ -98,9 +120,9 @@ void ForgetTemporary(int index) {
     temporaries[index].used.store(false);
     for (const TemporarySlot& slot : temporaries)
         if (slot.used.load()) return;
-    for (int s = 0; s < kSignalCount; ++s)
+    for (int s = 0; s < kEnding.count; ++s)
         if (handlerInstalled[s].exchange(false))
-            sigaction(kEndingSignals[s], &previousActions[s], nullptr);
+            sigaction(kEnding.signals[s], &previousActions[s], nullptr);
 }
 
 std::string FolderOf(const std::string& path) {

@@ -21,7 +21,8 @@ enum class PipeWithoutReader { Wait, Refuse };
 // gets its new content beside it under a short temporary name, which only takes the file's place
 // on Commit(): a failed write never leaves a partial file, an existing file keeps its content
 // until the new one is complete, and the temporary file is removed when the process is ended by
-// SIGINT, SIGTERM, SIGHUP or SIGPIPE. The new file keeps the old one's permissions without
+// a signal (SIGINT, SIGTERM, SIGQUIT, SIGUSR1 and the like; past the file size limit the write
+// fails instead of SIGXFSZ ending it). The new file keeps the old one's permissions without
 // set-user-ID and set-group-ID, and, when the process may, its owner and group. A link is written
 // through to the file it names. A character device or a pipe (/dev/null, /dev/stdout, a FIFO) is
 // written into directly: there is nothing to replace. An existing file that may not be written,

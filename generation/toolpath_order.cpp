@@ -6,6 +6,7 @@
 
 #include "generation/engraving_program.h"
 #include "generation/path_order.h"
+#include "generation/toolpath_program.h"
 
 namespace scrivafresa {
 namespace {
@@ -53,7 +54,9 @@ std::size_t CycleLength(const TextOutline& outline, const Figure& figure) {
 }
 
 // How the ordering may run a figure, or nothing when the program writes none of its points.
-std::optional<PathEnds> EndsOf(const TextOutline& outline, const Figure& figure) {
+// `starts` keeps a closed figure's start points; it never grows past the outline's size.
+std::optional<PathEnds> EndsOf(const TextOutline& outline, const Figure& figure,
+                               std::vector<PlanePoint>& starts) {
     std::optional<std::size_t> firstWritten, lastWritten;
     std::size_t written = 0;
     for (std::size_t i = figure.begin; i < figure.end; ++i) {
@@ -72,9 +75,9 @@ std::optional<PathEnds> EndsOf(const TextOutline& outline, const Figure& figure)
     } else if (written == figure.end - figure.begin) {
         ends.turn = PathTurn::AnyStart;
         const std::size_t cycle = CycleLength(outline, figure);
-        ends.starts.reserve(cycle);
-        for (std::size_t i = 0; i < cycle; ++i)
-            ends.starts.push_back(Plane(outline[figure.begin + i]));
+        const std::size_t first = starts.size();
+        for (std::size_t i = 0; i < cycle; ++i) starts.push_back(Plane(outline[figure.begin + i]));
+        ends.starts = std::span<const PlanePoint>(starts).subspan(first, cycle);
     } else if (*firstWritten == figure.begin && *lastWritten == figure.end - 1) {
         ends.end = ends.start;  // the closing cut comes back to the first point
     }
@@ -110,18 +113,20 @@ TextOutline OrderFiguresForShortRapids(const TextOutline& outline) {
     if (figures.empty()) return outline;
 
     std::vector<PathEnds> paths;
+    std::vector<PlanePoint> starts;
+    starts.reserve(outline.size());     // never moved: the paths point into it
     std::vector<std::size_t> figureOf;  // the figure of each path
     std::vector<std::size_t> unwritten;
     std::int32_t lowest = 0;  // the program's Y 0
     for (const OutlinePoint& point : outline)
         if (IsWritten(point)) lowest = std::max(lowest, point.y);
     for (std::size_t f = 0; f < figures.size(); ++f) {
-        std::optional<PathEnds> ends = EndsOf(outline, figures[f]);
+        std::optional<PathEnds> ends = EndsOf(outline, figures[f], starts);
         if (!ends) {
             unwritten.push_back(f);
             continue;
         }
-        paths.push_back(std::move(*ends));
+        paths.push_back(*ends);
         figureOf.push_back(f);
     }
 
@@ -138,11 +143,17 @@ TextOutline OrderFiguresForShortRapids(const TextOutline& outline) {
 ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin) {
     std::vector<PathEnds> ends;
     std::vector<std::size_t> pathOf;
-    std::vector<std::size_t> empty;
+    // Paths the program leaves out take no moves: counted in the order, they could make it
+    // look shorter than the order as it is while the program's moves are longer.
+    std::vector<std::size_t> leftOut;
+    std::size_t points = 0;
+    for (const ToolPath& path : paths) points += path.closed ? path.points.size() : 0;
+    std::vector<PlanePoint> starts;
+    starts.reserve(points);  // never moved: the paths point into it
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const ToolPath& path = paths[i];
-        if (path.points.empty()) {
-            empty.push_back(i);
+        if (path.points.empty() || !IsWritten(path)) {
+            leftOut.push_back(i);
             continue;
         }
         PathEnds e;
@@ -151,12 +162,13 @@ ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin)
         e.group = path.group;
         if (path.closed) {
             e.turn = PathTurn::AnyStart;
-            e.starts.reserve(path.points.size());
-            for (const PathPoint& p : path.points) e.starts.push_back({p.x, p.y});
+            const std::size_t first = starts.size();
+            for (const PathPoint& p : path.points) starts.push_back({p.x, p.y});
+            e.starts = std::span<const PlanePoint>(starts).subspan(first, path.points.size());
         } else {
             e.turn = PathTurn::Reversible;
         }
-        ends.push_back(std::move(e));
+        ends.push_back(e);
         pathOf.push_back(i);
     }
 
@@ -170,7 +182,7 @@ ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin)
                     path.points.end());
         ordered.push_back(std::move(path));
     }
-    for (std::size_t i : empty) ordered.push_back(paths[i]);
+    for (std::size_t i : leftOut) ordered.push_back(paths[i]);
     return ordered;
 }
 

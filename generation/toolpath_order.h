@@ -19,7 +19,8 @@ TextOutline OrderFiguresForShortRapids(const TextOutline& outline);
 // The paths in an order with short rapid moves between them, starting from `origin`, the point
 // of the outline's frame where the program's X0 Y0 lies. A closed path may start at any of its
 // points and an open one may run backwards; the paths of one group keep their order, each as
-// made, and move as one. Paths without points go last.
+// made, and move as one. Paths without points, and those the program leaves out (a point at or
+// beyond the point limit), go last, as made.
 ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin);
 
 }  // namespace scrivafresa

@@ -27,11 +27,6 @@ bool IsWritten(const PathPoint& p) {
            std::abs(p.depth) < kFarAway;
 }
 
-bool IsWritten(const ToolPath& path) {
-    return std::all_of(path.points.begin(), path.points.end(),
-                       [](const PathPoint& p) { return IsWritten(p); });
-}
-
 std::int64_t Steps(double pixels, double stepsPerPixel) {
     return std::llround(pixels * stepsPerPixel);
 }
@@ -112,6 +107,11 @@ void TakeText(ProgramText& text, EngravingProgram& program) {
 }
 
 }  // namespace
+
+bool IsWritten(const ToolPath& path) {
+    return std::all_of(path.points.begin(), path.points.end(),
+                       [](const PathPoint& p) { return IsWritten(p); });
+}
 
 std::int64_t OutlineFlip(const TextOutline& outline, int scale) {
     std::int64_t flip = 0;

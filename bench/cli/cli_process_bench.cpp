@@ -35,10 +35,19 @@ const std::string kChinese = Repeated("雕刻文字", 85, 4);
 struct Finished {
     bool ok = false;
     long peakKiB = 0;
+    double cpuSeconds = 0;  // user and system time of the process
 };
 
-Finished RunOnce(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words{SCRIVAFRESA_CLI};
+// The command line measured: this build's, or another's named by SCRIVAFRESA_BENCH_CLI (to
+// set two commits side by side on one machine).
+std::string CommandLine() {
+    const char* other = std::getenv("SCRIVAFRESA_BENCH_CLI");
+    return other && *other ? other : SCRIVAFRESA_CLI;
+}
+
+Finished RunOnce(const std::vector<std::string>& arguments,
+                 const std::string& program = CommandLine()) {
+    std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -54,7 +63,9 @@ Finished RunOnce(const std::vector<std::string>& arguments) {
     int status = 0;
     rusage usage{};
     if (child < 0 || wait4(child, &status, 0, &usage) != child) return {};
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss};
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss,
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 void EngraveInAProcess(benchmark::State& state, std::vector<std::string> arguments) {
@@ -158,6 +169,58 @@ BENCHMARK_CAPTURE(EngraveInAProcess, centerline_10_distinct_cjk,
 BENCHMARK_CAPTURE(EngraveInAProcess, centerline_85_distinct_cjk,
                   {"--strategy", "centerline", "--font-file", kUMing, "--height", "-200",
                    kDistinctCjk})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The outline run against its floor (bench/cli/outline_floor.cpp: FreeType loads, flattens and
+// prints the same points, nothing else), alternately, so that both see the same machine: the
+// time is the command line's; `ratio` is the command line's time over the floor's, and
+// `cpu_ratio` the same for their processor time (user and system), which a busy machine
+// disturbs less.
+void OutlineAgainstFloor(benchmark::State& state, const std::string& text) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string output =
+        (folder / ("scrivafresa-bench-" + std::to_string(getpid()) + ".gc")).string();
+    const std::string floorOutput =
+        (folder / ("scrivafresa-floor-" + std::to_string(getpid()) + ".gc")).string();
+    struct Spent {
+        double seconds = 0;
+        double cpuSeconds = 0;
+    };
+    Spent cli, floor;
+    auto timed = [](const std::vector<std::string>& arguments, const std::string& program,
+                    Spent& spent) {
+        const auto start = std::chrono::steady_clock::now();
+        const Finished run = RunOnce(arguments, program);
+        const double taken =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        spent.seconds += taken;
+        spent.cpuSeconds += run.cpuSeconds;
+        return run.ok ? taken : -1.0;
+    };
+    for (auto _ : state) {
+        const double taken = timed({"-o", output, "--font-file", kUMing, "--height", "-200", text},
+                                   CommandLine(), cli);
+        if (taken < 0 || timed({kUMing, "200", text, floorOutput}, OUTLINE_FLOOR, floor) < 0) {
+            state.SkipWithError("the command line or the floor failed");
+            break;
+        }
+        state.SetIterationTime(taken);
+    }
+    const double runs = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["floor_ms"] = 1000 * floor.seconds / runs;
+    state.counters["cpu_ms"] = 1000 * cli.cpuSeconds / runs;
+    state.counters["floor_cpu_ms"] = 1000 * floor.cpuSeconds / runs;
+    state.counters["ratio"] = floor.seconds > 0 ? cli.seconds / floor.seconds : 0;
+    state.counters["cpu_ratio"] = floor.cpuSeconds > 0 ? cli.cpuSeconds / floor.cpuSeconds : 0;
+    std::filesystem::remove(output);
+    std::filesystem::remove(floorOutput);
+}
+
+BENCHMARK_CAPTURE(OutlineAgainstFloor, outline_85_cjk_repeated, kChinese)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OutlineAgainstFloor, outline_85_cjk_distinct, kDistinctCjk)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

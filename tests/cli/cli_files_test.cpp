@@ -194,10 +194,31 @@ TEST_P(EndedBySignal, RemovesTheTemporaryFileAndKeepsTheOldOne) {
     EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"out.gc", "picture.svg"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGINT, SIGTERM),
+// Every signal whose default ends the process, whether it comes from a terminal, a job
+// controller (SIGHUP, SIGQUIT), a resource limit (SIGXCPU) or another program (SIGUSR1).
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM,
+                                           SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT,
+                                           SIGRTMIN, SIGRTMAX),
                          [](const auto& info) {
-                             return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
+                             if (info.param >= SIGRTMIN)
+                                 return "RealTime" + std::to_string(info.param - SIGRTMIN);
+                             return std::string(sigabbrev_np(info.param));
                          });
+
+// A program that passes the file size limit (`ulimit -f`) fails to be written like any other:
+// the run says why, and the old file stays whole with no temporary file beside it.
+TEST_F(FilesTest, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+    WriteFile(folder_ / "out.gc", "old program\r\n");
+    ProcessOptions options;
+    options.fileSizeLimit = expected_.size() / 2;
+    const ProcessResult r = Run({"--font-file", kDejaVuSans, "-o", "out.gc", "Hi"}, options);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("cannot write out.gc: File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(folder_ / "out.gc"), "old program\r\n");
+    EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"out.gc"});
+}
 
 }  // namespace
 }  // namespace scrivafresa

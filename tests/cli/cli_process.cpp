@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,8 +47,15 @@ StartedProcess StartProcess(const std::string& program, const std::vector<std::s
         // Only async-signal-safe calls until exec. The signals a test sends end the program as
         // they would from a terminal, whatever the test runner ignores; a hang ends the program
         // instead of the test run.
-        signal(SIGINT, SIG_DFL);
-        signal(SIGTERM, SIG_DFL);
+        for (int s = 1; s < NSIG; ++s)
+            if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (options.fileSizeLimit > 0) {
+            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
         alarm(300);
         const int in = open("/dev/null", O_RDONLY);
         const int out = open(outTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -23,6 +24,7 @@ struct ProcessOptions {
     std::filesystem::path folder;                    // working folder
     std::map<std::string, std::string> environment;  // added to the inherited one
     std::string standardOutput;                      // a file instead of capturing, e.g. /dev/full
+    rlim_t fileSizeLimit = 0;  // the largest file it may write in bytes, as `ulimit -f`; 0: any
 };
 
 // Runs a program with no standard input and returns its exit status and what it wrote. A

@@ -301,6 +301,73 @@ TEST(ShortToolPathOrderTest, KeepsEveryCutAndGroupAndIsNeverLongerInRapids) {
     EXPECT_GT(shorter, 50);
 }
 
+// Past a few thousand paths the order finds each next path through a tree of their boxes: on
+// 12,800 tiny squares and strokes of a grid made in a shuffled order, it still keeps every
+// path and cut, and runs the grid nearly neighbour to neighbour.
+TEST(ShortToolPathOrderTest, OrdersThousandsOfPathsNeighbourToNeighbour) {
+    constexpr int kColumns = 160, kRows = 80;
+    constexpr double kPitch = 10;
+    ToolPaths made;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const double x = column * kPitch, y = row * kPitch;
+            ToolPath& path = made.emplace_back();
+            path.character = made.size();
+            if ((row + column) % 3 == 0) {
+                path.points = {{x, y, 0}, {x + 1, y + 1, 0}};
+            } else {
+                path.points = {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}};
+                path.closed = true;
+            }
+        }
+    }
+    std::shuffle(made.begin(), made.end(), std::mt19937(7));
+    const PathPoint origin{0, 0, 0};
+
+    const ToolPaths ordered = OrderToolPathsForShortRapids(made, origin);
+    ASSERT_EQ(ordered.size(), made.size());
+    EXPECT_TRUE(CutSegments(ordered) == CutSegments(made));
+    std::vector<const ToolPath*> madeFor(made.size() + 1);
+    for (const ToolPath& path : made) madeFor[path.character] = &path;
+    std::vector<bool> seen(made.size() + 1);
+    for (const ToolPath& path : ordered) {
+        EXPECT_TRUE(SamePathTurned(*madeFor[path.character], path)) << "path " << path.character;
+        EXPECT_FALSE(seen[path.character]) << "path " << path.character << " twice";
+        seen[path.character] = true;
+    }
+    // Each move from one path to another crosses at least the gap of the grid.
+    const double leastMoves = (kPitch - 1) * (made.size() - 1);
+    EXPECT_LT(RapidDistance(ordered, origin), 1.3 * leastMoves);
+    EXPECT_GT(RapidDistance(made, origin), 20 * leastMoves);
+}
+
+// Paths at or beyond the point limit are left out of the program: the moves the program makes
+// between the others are never longer than in the order as made.
+TEST(ShortToolPathOrderTest, IsNeverLongerInTheMovesBetweenTheWrittenPaths) {
+    const PathPoint origin{0, 500, 0};
+    auto writtenMoves = [&](const ToolPaths& paths) {
+        ToolPaths written;
+        for (const ToolPath& path : paths)
+            if (std::all_of(path.points.begin(), path.points.end(), [](const PathPoint& p) {
+                    return p.x < kPointLimit && p.y < kPointLimit;
+                }))
+                written.push_back(path);
+        return RapidDistance(written, origin);
+    };
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ToolPaths made = RandomPaths(seed);
+        // Every third path (or group of passes) lies past the limit, between the others.
+        std::mt19937 random(seed);
+        for (ToolPath& path : made)
+            if (random() % 3 == 0)
+                for (PathPoint& p : path.points) p.x += kPointLimit;
+        const ToolPaths ordered = OrderToolPathsForShortRapids(made, origin);
+        ASSERT_EQ(ordered.size(), made.size());
+        EXPECT_LE(writtenMoves(ordered), writtenMoves(made) + 1e-9);
+    }
+}
+
 TEST(ShortToolPathOrderTest, TurnsPathsAndLeavesEmptyOnesLast) {
     ToolPaths made(4);
     made[0].points = {{40, 30, 1}, {40, 10, 2}};
