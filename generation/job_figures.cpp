@@ -32,13 +32,6 @@ std::optional<double> WordNumber(std::string_view word) {
     return value;
 }
 
-std::string OneDecimal(double value) {
-    char text[64];
-    const auto result =
-        std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 1);
-    return std::string(text, result.ptr);
-}
-
 std::string Rate(std::int64_t thousandths) {
     return ShortestText(thousandths, 3);
 }
@@ -54,6 +47,13 @@ std::string Duration(double minutes) {
 }
 
 }  // namespace
+
+std::string OneDecimalText(double value) {
+    char text[64];
+    const auto result =
+        std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 1);
+    return std::string(text, result.ptr);
+}
 
 JobFigures MeasureProgram(std::string_view programText, double startHeight) {
     JobFigures figures;
@@ -154,11 +154,13 @@ std::optional<WorkArea> ReadWorkArea(std::string_view text) {
     return WorkArea{*width, *height};
 }
 
+bool FitsWorkArea(const JobExtents& e, const WorkArea& area) {
+    return e.minX >= 0 && e.minY >= 0 && TenThousandths(e.maxX, e.decimals) <= area.width &&
+           TenThousandths(e.maxY, e.decimals) <= area.height;
+}
+
 std::string WorkAreaProblem(const JobExtents& e, const WorkArea& area) {
-    const bool fits = e.minX >= 0 && e.minY >= 0 &&
-                      TenThousandths(e.maxX, e.decimals) <= area.width &&
-                      TenThousandths(e.maxY, e.decimals) <= area.height;
-    if (fits) return {};
+    if (FitsWorkArea(e, area)) return {};
     return "the job does not fit the work area " + ShortestText(area.width, 4) + " x " +
            ShortestText(area.height, 4) + " from X0 Y0: it reaches X " + Fixed(e.minX, e.decimals) +
            " to " + Fixed(e.maxX, e.decimals) + ", Y " + Fixed(e.minY, e.decimals) + " to " +
@@ -181,30 +183,55 @@ double TravelHeightInUnits(const ProgramSettings& settings) {
                 : settings.travelHeight;
 }
 
+ProgramJob MeasureProgramJob(const EngravingProgram& program, const ProgramSettings& settings,
+                             const std::optional<ControllerWords>& controller,
+                             std::int64_t rapidRate) {
+    ProgramJob job;
+    job.figures = MeasureProgram(program.text, TravelHeightInUnits(settings));
+    job.controller = controller;
+    if (controller) job.rapidRate = rapidRate > 0 ? rapidRate : DefaultRapidRate(controller->units);
+    return job;
+}
+
 std::string DescribeProgramJob(const EngravingProgram& program, const ProgramSettings& settings,
                                const std::optional<ControllerWords>& controller,
                                std::int64_t rapidRate) {
-    const JobFigures figures = MeasureProgram(program.text, TravelHeightInUnits(settings));
-    if (!controller) return DescribeJob(figures);
-    return DescribeJob(figures, *controller,
-                       rapidRate > 0 ? rapidRate : DefaultRapidRate(controller->units));
+    const ProgramJob job = MeasureProgramJob(program, settings, controller, rapidRate);
+    if (!job.controller) return DescribeJob(job.figures);
+    return DescribeJob(job.figures, *job.controller, job.rapidRate);
 }
 
 std::string DescribeJob(const JobFigures& figures) {
-    return "cut " + OneDecimal(figures.cutLength) + ", rapid " + OneDecimal(figures.rapidLength) +
-           " (program units)";
+    return "cut " + OneDecimalText(figures.cutLength) + ", rapid " +
+           OneDecimalText(figures.rapidLength) + " (program units)";
 }
 
 std::string DescribeJob(const JobFigures& figures, const ControllerWords& controller,
                         std::int64_t rapidRate) {
     const std::string unit = controller.units == ProgramUnits::Inches ? "in" : "mm";
-    std::string line = "cut " + OneDecimal(figures.cutLength) + " " + unit + ", rapid " +
-                       OneDecimal(figures.rapidLength) + " " + unit;
+    std::string line = "cut " + OneDecimalText(figures.cutLength) + " " + unit + ", rapid " +
+                       OneDecimalText(figures.rapidLength) + " " + unit;
     if (!figures.fed) return line;
     line += ", about " + Duration(JobMinutes(figures, rapidRate)) + " at F" + Rate(controller.feed);
     if (controller.plungeFeed > 0 && controller.plungeFeed != controller.feed)
         line += "/F" + Rate(controller.plungeFeed);
     return line + ", rapids " + Rate(rapidRate) + " " + unit + "/min";
+}
+
+std::vector<std::string> UnreadableCharacters(std::string_view text,
+                                              const std::vector<std::size_t>& unreadable) {
+    // Each named once, in the text's order, as typed.
+    std::vector<std::string> named;
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < text.size(); ++index) {
+        const std::size_t start = i;
+        DecodeCharacter(text, i);
+        if (std::find(unreadable.begin(), unreadable.end(), index) == unreadable.end()) continue;
+        std::string character(text.substr(start, i - start));
+        if (std::find(named.begin(), named.end(), character) == named.end())
+            named.push_back(std::move(character));
+    }
+    return named;
 }
 
 std::string LeftOutNotice(std::size_t leftOut, std::string_view text,
@@ -214,22 +241,13 @@ std::string LeftOutNotice(std::size_t leftOut, std::string_view text,
                          (characters == 1 ? " character" : " characters") +
                          " left out wholly or in part: ";
     if (!unreadable.empty()) {
-        // Each named once, in the text's order, as typed.
-        std::vector<std::string> named;
-        std::size_t index = 0;
-        for (std::size_t i = 0; i < text.size(); ++index) {
-            const std::size_t start = i;
-            DecodeCharacter(text, i);
-            if (std::find(unreadable.begin(), unreadable.end(), index) == unreadable.end())
-                continue;
-            std::string character(1, '"');
-            character.append(text.substr(start, i - start)).push_back('"');
-            if (std::find(named.begin(), named.end(), character) == named.end())
-                named.push_back(std::move(character));
-        }
+        const std::vector<std::string> named = UnreadableCharacters(text, unreadable);
         notice += "the font cannot give the glyph of ";
         for (std::size_t i = 0; i < named.size(); ++i)
-            notice += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
+            notice += (i == 0                  ? ""
+                       : i + 1 == named.size() ? " and "
+                                               : ", ") +
+                      ('"' + named[i] + '"');
         if (leftOut <= unreadable.size()) return notice;
         notice += "; ";
     }

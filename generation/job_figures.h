@@ -49,6 +49,9 @@ struct WorkArea {
 // A machine's work area typed as "WxH" (ASCII x), each side above 0 with at most four decimals.
 std::optional<WorkArea> ReadWorkArea(std::string_view text);
 
+// Whether every point of the job lies in the work area (none left of X0 or below Y0).
+bool FitsWorkArea(const JobExtents& extents, const WorkArea& area);
+
 // Why the job does not fit the work area (a point left of X0 or below Y0 does not), or empty.
 std::string WorkAreaProblem(const JobExtents& extents, const WorkArea& area);
 
@@ -70,12 +73,33 @@ std::string DescribeJob(const JobFigures& figures, const ControllerWords& contro
 // The height a program made with `settings` starts from and lifts to, in program units.
 double TravelHeightInUnits(const ProgramSettings& settings);
 
+// A length with one decimal, as the job line writes it: 1234.5.
+std::string OneDecimalText(double value);
+
+// What the job line says of a program: its figures and, for a controller, its words and the
+// rapid rate (thousandths, never 0) its time is reckoned at.
+struct ProgramJob {
+    JobFigures figures;
+    std::optional<ControllerWords> controller;
+    std::int64_t rapidRate = 0;
+};
+
+// The job of a program made with `settings`, measured from X0 Y0 at the travel height; rapids
+// at `rapidRate` (thousandths; 0: the units' default).
+ProgramJob MeasureProgramJob(const EngravingProgram& program, const ProgramSettings& settings,
+                             const std::optional<ControllerWords>& controller,
+                             std::int64_t rapidRate);
+
 // The job line of a program made with `settings`: its lengths from X0 Y0 at the travel height
 // and, for a controller, its time too, rapids at `rapidRate` (thousandths; 0: the units'
 // default).
 std::string DescribeProgramJob(const EngravingProgram& program, const ProgramSettings& settings,
                                const std::optional<ControllerWords>& controller,
                                std::int64_t rapidRate);
+
+// The characters at these indices of the text (counted from 0), each once, as typed.
+std::vector<std::string> UnreadableCharacters(std::string_view text,
+                                              const std::vector<std::size_t>& unreadable);
 
 // What the point limit cost a run: "2 of 63 characters left out wholly or in part: no point
 // 5000 pixels or more right of or below the text's top-left corner is engraved". Characters

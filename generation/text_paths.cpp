@@ -178,9 +178,9 @@ ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& 
     return laidOut;
 }
 
-std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+std::int64_t MaxDepthNeeded(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
                             double scale) {
-    if (strategy.strategy != Strategy::VCarve || !strategy.maxDepth || scale <= 0) return {};
+    if (strategy.strategy != Strategy::VCarve || !strategy.maxDepth || scale <= 0) return 0;
     // The widest disc inside a glyph fits inside its bounds.
     double widest = 0;
     for (const PlacedGlyph& glyph : glyphs) {
@@ -190,13 +190,40 @@ std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& 
     }
     const double spread = std::tan(strategy.bitAngle / 2 * std::numbers::pi / 180);
     const double capPixels = *strategy.maxDepth * 100 / scale;
-    if (widest <= kMaxClearingPasses * capPixels * spread) return {};
+    if (widest <= kMaxClearingPasses * capPixels * spread) return 0;
     const double needed = widest / (kMaxClearingPasses * spread) * scale / 100;
-    const auto thousandths = static_cast<std::int64_t>(std::ceil(needed * 1000));
-    return "a maximum depth of " + ShortestText(thousandths, 3) +
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(needed * 1000)));
+}
+
+int MaxClearingPasses() {
+    return kMaxClearingPasses;
+}
+
+std::string MaxDepthProblemText(std::int64_t neededThousandths) {
+    return "a maximum depth of " + ShortestText(neededThousandths, 3) +
            " or more is needed for these letters: a shallower floor takes more than " +
            std::to_string(kMaxClearingPasses) + " passes to clear";
 }
+
+std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+                            double scale) {
+    const std::int64_t needed = MaxDepthNeeded(glyphs, strategy, scale);
+    return needed > 0 ? MaxDepthProblemText(needed) : std::string();
+}
+
+namespace {
+
+// Refuses `run` when the maximum depth cannot clear the glyphs; true when it was refused.
+bool RefuseMaxDepth(EngravingRun& run, const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+                    double scale) {
+    run.maxDepthNeeded = MaxDepthNeeded(glyphs, strategy, scale);
+    if (run.maxDepthNeeded == 0) return false;
+    run.problemKind = RunProblem::MaxDepth;
+    run.problem = MaxDepthProblemText(run.maxDepthNeeded);
+    return true;
+}
+
+}  // namespace
 
 namespace {
 
@@ -279,8 +306,7 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     if (strategy.strategy == Strategy::Outline) {
         laidOut = ContourPaths(glyphs);
     } else {
-        run.problem = MaxDepthProblem(glyphs, strategy, hundredthsPerPixel);
-        if (!run.problem.empty()) return run;
+        if (RefuseMaxDepth(run, glyphs, strategy, hundredthsPerPixel)) return run;
         laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel);
     }
     ToolPaths strokes = source.GetTextStrokes(text, font).paths;
@@ -309,6 +335,7 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
     if (settings.unitSize) {
         if (settings.unitSize->emHeight <= 0 || settings.unitSize->decimals < 0 ||
             settings.unitSize->decimals > 4) {
+            run.problemKind = RunProblem::TextHeight;
             run.problem = "the text height must be above 0, with at most four decimals";
             return run;
         }
@@ -321,8 +348,7 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
         return run;
     }
     const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font);
-    run.problem = MaxDepthProblem(glyphs, strategy, settings.scale);
-    if (!run.problem.empty()) return run;
+    if (RefuseMaxDepth(run, glyphs, strategy, settings.scale)) return run;
     ToolPaths laidOut = paths.LayOut(glyphs, strategy, settings.scale);
     // A stroke face's strokes are already single lines: cut as they are, in the text's order.
     ToolPaths strokes = source.GetTextStrokes(text, font).paths;

@@ -64,10 +64,22 @@ class TextPaths {
 // glyph's bounds (no glyph's region is wider than its bounds), so nothing is computed.
 std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
                             double scale);
+// The same as the least maximum depth that would do, in thousandths of a program unit, or 0.
+std::int64_t MaxDepthNeeded(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+                            double scale);
+// The most passes that may clear a floor (a maximum depth needing more is refused).
+int MaxClearingPasses();
+// MaxDepthProblem's wording of the least maximum depth that would do (thousandths).
+std::string MaxDepthProblemText(std::int64_t neededThousandths);
+
+// Why a run engraved nothing, for a message in any language.
+enum class RunProblem { None, TextHeight, MaxDepth };
 
 struct EngravingRun {
     EngravingProgram program;
     std::string problem;  // when set, nothing was engraved; says why, for a message
+    RunProblem problemKind = RunProblem::None;  // the same problem, as a value
+    std::int64_t maxDepthNeeded = 0;            // RunProblem::MaxDepth: thousandths
     // Nonzero when the text's outline would take more points than this: nothing was engraved.
     std::size_t tooComplexBeyond = 0;
     // The first script of the text that the layout cannot shape ("Arabic", ...; see

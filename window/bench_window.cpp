@@ -18,6 +18,7 @@
 #include "window/program_file.h"
 #include "window/screen_centre.h"
 #include "window/status_figure.h"
+#include "window/window_wording.h"
 
 #ifndef SCRIVAFRESA_VERSION
 #define SCRIVAFRESA_VERSION "unknown"
@@ -28,10 +29,6 @@ namespace {
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-QString Quoted(const std::string& text) {
-    return QLatin1Char('"') + Text(text) + QLatin1Char('"');
 }
 
 // The scripts the layout does not shape, by their English names, as a reader of Chinese
@@ -227,12 +224,10 @@ void BenchWindow::ShowFace() {
     const FaceInUse face = Form1->EngravingFace();
     const std::string name = Form1->Testo->CanvasFont().Name;
     if (!face.usable)
-        Face->SetFigure(QStringLiteral("no usable font for %1").arg(Quoted(name)));
+        Face->SetFigure(NoUsableFaceText(name));
     else if (!face.familyAsked)
         Face->SetFigure(
-            QStringLiteral("no installed face is called %1; engraving with %2")
-                .arg(Quoted(name),
-                     Quoted(face.family + (face.style.empty() ? "" : " " + face.style))));
+            FaceStandsInText(name, face.family + (face.style.empty() ? "" : " " + face.style)));
     else
         // A stroke face engraves; the edit can only show the text in an outline face.
         Face->SetFigure(StrokeFaceNotice(Form1->TestoDaScrivere->TextFont()));
@@ -245,17 +240,16 @@ void BenchWindow::ShowRunFigures() {
     const EngravingRun& run = Form1->LastRun();
     const EngravingProgram& program = run.program;
     const std::string text = Form1->TestoDaScrivere->text().toStdString();
-    LeftOut->SetFigure(
-        program.charactersLeftOut > 0
-            ? Text(LeftOutNotice(program.charactersLeftOut, text, run.unreadableCharacters))
-            : QString());
+    LeftOut->SetFigure(program.charactersLeftOut > 0
+                           ? LeftOutText(program.charactersLeftOut, text, run.unreadableCharacters)
+                           : QString());
     const QString unit = !choices.controller ? QString()
                          : choices.controller->units == ProgramUnits::Inches
                              ? QStringLiteral("inch")
                              : QStringLiteral("mm");
     JobSize->SetFigure(QStringLiteral("加工范围 ") + JobSizeText(MeasureExtents(program), unit));
-    Job->SetFigure(Text(DescribeProgramJob(program, Form1->LastSettings(), choices.controller,
-                                           settings_.rapidRate)));
+    Job->SetFigure(JobText(MeasureProgramJob(program, Form1->LastSettings(), choices.controller,
+                                             settings_.rapidRate)));
     Unshaped->SetFigure(UnshapedScriptNotice(run.unshapedScript));
     Busy->SetFigure(QString());
 }

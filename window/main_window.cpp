@@ -23,6 +23,7 @@
 #include "window/scale_scroll_bar.h"
 #include "window/screen_centre.h"
 #include "window/splash.h"
+#include "window/window_wording.h"
 
 namespace scrivafresa {
 namespace {
@@ -278,8 +279,7 @@ ProgramSettings TForm1::ReadRunSettings() {
     } else if (choices_.controller) {
         // At the pixel scale an inch program is hundreds of inches wide.
         if (choices_.controller->units == ProgramUnits::Inches)
-            throw std::runtime_error(
-                "inch programs need a text height: choose mm in the machine settings");
+            throw std::runtime_error(InchNeedsTextHeightText().toStdString());
         // A controller runs the program as it is: refused here rather than cut wrongly.
         const FieldHeights heights = ReadFieldHeights(View(travel), View(depth), depthUsed);
         RefuseAtHeightFields(P1, heights.travelProblem, P2, heights.depthProblem);
@@ -350,7 +350,8 @@ void TForm1::FinishRun(std::uint64_t ticket, const RunJob& job, RunOutcome outco
     if (ticket != runTicket_) return;
     SetRunning(false);
     try {
-        if (!outcome.failure.empty()) throw std::runtime_error(outcome.failure);
+        if (!outcome.failure.empty())
+            throw std::runtime_error(RunFailureText(outcome.failure).toStdString());
         ShowRun(job, std::move(outcome.run), std::move(outcome.memo));
     } catch (const std::exception& failure) {
         RefuseRun(false);
@@ -359,7 +360,7 @@ void TForm1::FinishRun(std::uint64_t ticket, const RunJob& job, RunOutcome outco
 }
 
 void TForm1::ShowRun(const RunJob& job, EngravingRun run, std::unique_ptr<QTextDocument> memo) {
-    if (!run.problem.empty()) throw std::runtime_error(run.problem);
+    if (!run.problem.empty()) throw std::runtime_error(RunProblemText(run).toStdString());
     if (run.tooComplexBeyond > 0)
         throw std::runtime_error(
             QStringLiteral("文字的轮廓太复杂（超过 %1 个点），没有雕刻任何内容")
@@ -368,9 +369,8 @@ void TForm1::ShowRun(const RunJob& job, EngravingRun run, std::unique_ptr<QTextD
     const EngravingProgram& program = run.program;
     const JobExtents extents = MeasureExtents(program);
     if (job.choices.workArea) {
-        if (const std::string problem = WorkAreaProblem(extents, *job.choices.workArea);
-            !problem.empty())
-            throw std::runtime_error("work area: " + problem);
+        if (!FitsWorkArea(extents, *job.choices.workArea))
+            throw std::runtime_error(WorkAreaText(extents, *job.choices.workArea).toStdString());
     }
 
     ShowInMemo(std::move(memo));

@@ -86,11 +86,15 @@ TEST(TextPathsTest, ACapTooShallowForTheLettersIsRefused) {
     const EngravingRun refused = EngraveText(source, paths, "Hi", Font(-48), {}, shallow);
     EXPECT_NE(refused.problem.find("a maximum depth of 0.002 or more is needed"), std::string::npos)
         << refused.problem;
+    // The same refusal as values, for a message in another language.
+    EXPECT_EQ(refused.problemKind, RunProblem::MaxDepth);
+    EXPECT_EQ(refused.maxDepthNeeded, 2);
     EXPECT_EQ(refused.program.text, "");
 
     const StrategySettings enough{Strategy::VCarve, 90, 0.002};
     const EngravingRun run = EngraveText(source, paths, "Hi", Font(-48), {}, enough);
     EXPECT_EQ(run.problem, "");
+    EXPECT_EQ(run.problemKind, RunProblem::None);
     EXPECT_NE(run.program.text, "");
     // Without a cap, or at a coarser scale, nothing is too shallow.
     EXPECT_EQ(MaxDepthProblem(source.GetTextGlyphs("Hi", Font(-48)), shallow, 1), "");

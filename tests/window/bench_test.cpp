@@ -303,7 +303,7 @@ TEST_F(BenchTest, AnInchProgramWithoutATextHeightIsRefused) {
     bench->SetSettings(settings);
     form->Generate->click();
     ASSERT_EQ(desktop.errors.size(), 1u);
-    EXPECT_TRUE(desktop.errors[0].contains(QStringLiteral("inch programs need a text height")))
+    EXPECT_TRUE(desktop.errors[0].contains(QStringLiteral("英寸程序需要文字高度")))
         << desktop.errors[0].toStdString();
     EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
 }
@@ -520,8 +520,7 @@ TEST_F(BenchTest, AProgramOutsideTheWorkAreaIsRefusedWithItsReach) {
     bench->GenerateProgram->trigger();
     ASSERT_EQ(desktop.errors.size(), 1u);
     EXPECT_TRUE(desktop.errors[0].startsWith(
-        QStringLiteral("work area: the job does not fit the work area 5 x 50 from X0 Y0: it "
-                       "reaches X ")))
+        QStringLiteral("工作区域：加工超出了自 X0 Y0 起 5 x 50 的工作区域：X 从 ")))
         << desktop.errors[0].toStdString();
     EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
 
@@ -548,22 +547,21 @@ TEST_F(BenchTest, StatusBarSaysWhatTheRunCostAndWhatWasLeftOut) {
     EXPECT_TRUE(bench->Face->text().isEmpty());
     form->TestoDaScrivere->setText(QStringLiteral("Sf"));
     bench->GenerateProgram->trigger();
-    EXPECT_TRUE(bench->Job->text().startsWith(QStringLiteral("cut ")));
-    EXPECT_TRUE(bench->Job->text().endsWith(QStringLiteral("(program units)")));
+    EXPECT_TRUE(bench->Job->text().startsWith(QStringLiteral("切削 ")));
+    EXPECT_TRUE(bench->Job->text().endsWith(QStringLiteral("（程序单位）")));
     EXPECT_TRUE(bench->LeftOut->text().isEmpty());
 
     bench->SetSettings(ControllerReady());
     bench->GenerateProgram->trigger();
-    EXPECT_TRUE(bench->Job->text().contains(QStringLiteral(" mm, about ")))
+    EXPECT_TRUE(bench->Job->text().contains(QStringLiteral(" mm，约 ")))
         << bench->Job->text().toStdString();
-    EXPECT_TRUE(bench->Job->text().contains(QStringLiteral("rapids 1000 mm/min")))
+    EXPECT_TRUE(bench->Job->text().contains(QStringLiteral("快移 1000 mm/min")))
         << bench->Job->text().toStdString();
 
     // A hundred and fifty letters run past the point limit.
     form->TestoDaScrivere->setText(QString(150, QLatin1Char('W')));
     bench->GenerateProgram->trigger();
-    EXPECT_TRUE(bench->LeftOut->text().contains(QStringLiteral(
-        " of 150 characters left out wholly or in part: no point 5000 pixels or more")))
+    EXPECT_TRUE(bench->LeftOut->text().startsWith(QStringLiteral("150 个字符中有 ")))
         << bench->LeftOut->text().toStdString();
 }
 
@@ -573,7 +571,7 @@ TEST_F(BenchTest, StatusBarNamesTheFaceThatEngravesWhenItIsNotTheOneChosen) {
     desktop.fontAnswer = font;
     form->Font->click();
     EXPECT_TRUE(bench->Face->text().startsWith(
-        QStringLiteral("no installed face is called \"No Such Face Anywhere\"; engraving with \"")))
+        QStringLiteral("没有名为 “No Such Face Anywhere” 的已安装字体；改用 “")))
         << bench->Face->text().toStdString();
 }
 

@@ -135,10 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
     Reasons, RefusedRunTest,
     ::testing::Values(Refusal{"BadField", SizedInUnits(ProgramUnits::Millimetres, 10'000), "2.0001",
                               "最多三位小数"},
-                      Refusal{"WorkArea", WithWorkArea(), "2",
-                              "the job does not fit the work area"},
+                      Refusal{"WorkArea", WithWorkArea(), "2", "工作区域：加工超出了"},
                       Refusal{"InchWithoutTextHeight", InchAtThePixelScale(), "2",
-                              "inch programs need a text height"}),
+                              "英寸程序需要文字高度"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 // A run aside that the test holds on the engraving thread until it lets it go.

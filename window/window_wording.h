@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "generation/job_figures.h"
+#include "generation/text_paths.h"
+
+namespace scrivafresa {
+
+// The window's Chinese wording of what the core measures and refuses. The command line words
+// the same values in English; numbers are written by the core's own writers, so that both
+// show the same figures.
+
+// The job line: "切削 52.1 mm，快移 19.2 mm，约 6 分 13 秒（F300/F100，快移 1000 mm/min）".
+QString JobText(const ProgramJob& job);
+
+// What the point limit cost a run of `text`.
+QString LeftOutText(std::size_t leftOut, std::string_view text,
+                    const std::vector<std::size_t>& unreadable = {});
+
+// Why the job does not fit the work area, with its reach.
+QString WorkAreaText(const JobExtents& extents, const WorkArea& area);
+
+// Why a run engraved nothing, or empty when it engraved.
+QString RunProblemText(const EngravingRun& run);
+
+// A run that the program's own faults stopped: the core's own words follow.
+QString RunFailureText(const std::string& detail);
+
+QString InchNeedsTextHeightText();
+
+// The status bar's face notices.
+QString NoUsableFaceText(const std::string& name);
+QString FaceStandsInText(const std::string& asked, const std::string& engraving);
+
+}  // namespace scrivafresa
