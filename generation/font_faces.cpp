@@ -72,18 +72,20 @@ void AppendFigures(const std::vector<std::vector<PlanePoint>>& contours, TextOut
     std::size_t points = out.size();
     for (const auto& contour : contours) points += contour.size();
     out.reserve(points);
-    TextOutline figure;
+    // Each figure is built in place at the end of `out`, and cut back if it comes to nothing.
     for (const auto& contour : contours) {
-        figure.clear();
+        const std::size_t start = out.size();
         for (const PlanePoint& p : contour) {
             const OutlinePoint point{Round(p.x), Round(p.y), PT_LINETO};
-            if (figure.empty() || figure.back() != point) figure.push_back(point);
+            if (out.size() == start || out.back() != point) out.push_back(point);
         }
-        while (figure.size() > 1 && figure.back() == figure.front()) figure.pop_back();
-        if (figure.size() < 2) continue;
-        figure.front().type = PT_MOVETO;
-        figure.back().type = PT_LINETO | PT_CLOSEFIGURE;
-        out.insert(out.end(), figure.begin(), figure.end());
+        while (out.size() > start + 1 && out.back() == out[start]) out.pop_back();
+        if (out.size() < start + 2) {
+            out.resize(start);
+            continue;
+        }
+        out[start].type = PT_MOVETO;
+        out.back().type = PT_LINETO | PT_CLOSEFIGURE;
     }
 }
 

@@ -45,8 +45,11 @@ std::string CommandLine() {
     return other && *other ? other : SCRIVAFRESA_CLI;
 }
 
+// `standardOutput`, when given, is the file the process's standard output goes to (created or
+// truncated), as a shell's `>` would; otherwise it goes to /dev/null.
 Finished RunOnce(const std::vector<std::string>& arguments,
-                 const std::string& program = CommandLine()) {
+                 const std::string& program = CommandLine(),
+                 const std::string& standardOutput = {}) {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -56,7 +59,11 @@ Finished RunOnce(const std::vector<std::string>& arguments,
     const pid_t child = fork();
     if (child == 0) {
         const int quiet = open("/dev/null", O_RDWR);
-        if (quiet < 0 || dup2(quiet, 0) < 0 || dup2(quiet, 1) < 0 || dup2(quiet, 2) < 0) _exit(127);
+        const int out = standardOutput.empty()
+                            ? quiet
+                            : open(standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (quiet < 0 || out < 0 || dup2(quiet, 0) < 0 || dup2(out, 1) < 0 || dup2(quiet, 2) < 0)
+            _exit(127);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -173,47 +180,59 @@ BENCHMARK_CAPTURE(EngraveInAProcess, centerline_85_distinct_cjk,
     ->Unit(benchmark::kMillisecond);
 
 // The outline run against its floor (bench/cli/outline_floor.cpp: FreeType loads, flattens and
-// prints the same points, nothing else), alternately, so that both see the same machine: the
-// time is the command line's; `ratio` is the command line's time over the floor's, and
-// `cpu_ratio` the same for their processor time (user and system), which a busy machine
-// disturbs less.
+// prints the same points, nothing else), alternately, so that all see the same machine. The floor
+// writes its file plainly, so the like-for-like run is the command line printing its program to
+// standard output redirected to a file: its time is the benchmark's; `ratio` is its time over the
+// floor's, and `cpu_ratio` the same for processor time (user and system), which a busy machine
+// disturbs less. The command line writing with `-o` (a temporary file flushed to the disk and then
+// put in the target's place) is timed beside them: `o_ms`, `o_ratio` and `o_cpu_ratio`.
 void OutlineAgainstFloor(benchmark::State& state, const std::string& text) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     const std::string output =
         (folder / ("scrivafresa-bench-" + std::to_string(getpid()) + ".gc")).string();
+    const std::string printed =
+        (folder / ("scrivafresa-printed-" + std::to_string(getpid()) + ".gc")).string();
     const std::string floorOutput =
         (folder / ("scrivafresa-floor-" + std::to_string(getpid()) + ".gc")).string();
     struct Spent {
         double seconds = 0;
         double cpuSeconds = 0;
     };
-    Spent cli, floor;
+    Spent cli, replaced, floor;
     auto timed = [](const std::vector<std::string>& arguments, const std::string& program,
-                    Spent& spent) {
+                    Spent& spent, const std::string& standardOutput = {}) {
         const auto start = std::chrono::steady_clock::now();
-        const Finished run = RunOnce(arguments, program);
+        const Finished run = RunOnce(arguments, program, standardOutput);
         const double taken =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         spent.seconds += taken;
         spent.cpuSeconds += run.cpuSeconds;
         return run.ok ? taken : -1.0;
     };
+    const std::vector<std::string> run{"--font-file", kUMing, "--height", "-200", text};
+    std::vector<std::string> runToFile = run;
+    runToFile.insert(runToFile.begin(), {"-o", output});
     for (auto _ : state) {
-        const double taken = timed({"-o", output, "--font-file", kUMing, "--height", "-200", text},
-                                   CommandLine(), cli);
-        if (taken < 0 || timed({kUMing, "200", text, floorOutput}, OUTLINE_FLOOR, floor) < 0) {
+        const double taken = timed(run, CommandLine(), cli, printed);
+        if (taken < 0 || timed(runToFile, CommandLine(), replaced) < 0 ||
+            timed({kUMing, "200", text, floorOutput}, OUTLINE_FLOOR, floor) < 0) {
             state.SkipWithError("the command line or the floor failed");
             break;
         }
         state.SetIterationTime(taken);
     }
     const double runs = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    auto over = [](double part, double whole) { return whole > 0 ? part / whole : 0; };
     state.counters["floor_ms"] = 1000 * floor.seconds / runs;
     state.counters["cpu_ms"] = 1000 * cli.cpuSeconds / runs;
     state.counters["floor_cpu_ms"] = 1000 * floor.cpuSeconds / runs;
-    state.counters["ratio"] = floor.seconds > 0 ? cli.seconds / floor.seconds : 0;
-    state.counters["cpu_ratio"] = floor.cpuSeconds > 0 ? cli.cpuSeconds / floor.cpuSeconds : 0;
+    state.counters["ratio"] = over(cli.seconds, floor.seconds);
+    state.counters["cpu_ratio"] = over(cli.cpuSeconds, floor.cpuSeconds);
+    state.counters["o_ms"] = 1000 * replaced.seconds / runs;
+    state.counters["o_ratio"] = over(replaced.seconds, floor.seconds);
+    state.counters["o_cpu_ratio"] = over(replaced.cpuSeconds, floor.cpuSeconds);
     std::filesystem::remove(output);
+    std::filesystem::remove(printed);
     std::filesystem::remove(floorOutput);
 }
 
