@@ -153,9 +153,19 @@ class UnitTree {
 
     // The bits of x and y taken in turn, y's first.
     static std::uint64_t Interleaved(std::uint64_t x, std::uint64_t y) {
-        std::uint64_t key = 0;
-        for (int bit = 20; bit >= 0; --bit) key = key << 2 | (y >> bit & 1) << 1 | (x >> bit & 1);
-        return key;
+        return Spread(y) << 1 | Spread(x);
+    }
+
+    // The 21 low bits of `v`, each moved to twice its place (bit k to bit 2k), by halving
+    // shifts instead of one bit at a time: this runs once for each of a million units.
+    static std::uint64_t Spread(std::uint64_t v) {
+        v &= 0x1F'FFFF;
+        v = (v | v << 16) & 0x0000'FFFF'0000'FFFF;
+        v = (v | v << 8) & 0x00FF'00FF'00FF'00FF;
+        v = (v | v << 4) & 0x0F0F'0F0F'0F0F'0F0F;
+        v = (v | v << 2) & 0x3333'3333'3333'3333;
+        v = (v | v << 1) & 0x5555'5555'5555'5555;
+        return v;
     }
 
     std::size_t Build(std::size_t begin, std::size_t end, std::size_t parent) {
