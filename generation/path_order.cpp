@@ -41,7 +41,9 @@ struct Choice {
     PlanePoint entry;
     PlanePoint exit;
     bool reversed = false;
-    std::size_t start = 0;
+    // 32 bits keep a choice at 40 bytes, and a million paths' choices in a fifth less memory
+    // to fault in; no path has 2³² starts (their points alone would take 64 GiB).
+    std::uint32_t start = 0;
 };
 
 // What the ordering moves: a path on its own, or every path of one group in the order given.
@@ -315,7 +317,8 @@ class Ordering {
                 unit.reversible = unit.backward = true;
             } else if (first.turn == PathTurn::AnyStart && !first.starts.empty()) {
                 for (std::size_t k = 0; k < first.starts.size(); ++k)
-                    choices_.push_back({first.starts[k], first.starts[k], false, k});
+                    choices_.push_back(
+                        {first.starts[k], first.starts[k], false, static_cast<std::uint32_t>(k)});
                 unit.reversible = true;  // it ends where it starts
             } else {
                 const VisitEnds ends = EndsOf(first, {});
