@@ -41,7 +41,9 @@ struct Choice {
     PlanePoint entry;
     PlanePoint exit;
     bool reversed = false;
-    std::size_t start = 0;
+    // 32 bits keep a choice at 40 bytes, and a million paths' choices in a fifth less memory
+    // to fault in; no path has 2³² starts (their points alone would take 64 GiB).
+    std::uint32_t start = 0;
 };
 
 // What the ordering moves: a path on its own, or every path of one group in the order given.
@@ -153,9 +155,19 @@ class UnitTree {
 
     // The bits of x and y taken in turn, y's first.
     static std::uint64_t Interleaved(std::uint64_t x, std::uint64_t y) {
-        std::uint64_t key = 0;
-        for (int bit = 20; bit >= 0; --bit) key = key << 2 | (y >> bit & 1) << 1 | (x >> bit & 1);
-        return key;
+        return Spread(y) << 1 | Spread(x);
+    }
+
+    // The 21 low bits of `v`, each moved to twice its place (bit k to bit 2k), by halving
+    // shifts instead of one bit at a time: this runs once for each of a million units.
+    static std::uint64_t Spread(std::uint64_t v) {
+        v &= 0x1F'FFFF;
+        v = (v | v << 16) & 0x0000'FFFF'0000'FFFF;
+        v = (v | v << 8) & 0x00FF'00FF'00FF'00FF;
+        v = (v | v << 4) & 0x0F0F'0F0F'0F0F'0F0F;
+        v = (v | v << 2) & 0x3333'3333'3333'3333;
+        v = (v | v << 1) & 0x5555'5555'5555'5555;
+        return v;
     }
 
     std::size_t Build(std::size_t begin, std::size_t end, std::size_t parent) {
@@ -305,7 +317,8 @@ class Ordering {
                 unit.reversible = unit.backward = true;
             } else if (first.turn == PathTurn::AnyStart && !first.starts.empty()) {
                 for (std::size_t k = 0; k < first.starts.size(); ++k)
-                    choices_.push_back({first.starts[k], first.starts[k], false, k});
+                    choices_.push_back(
+                        {first.starts[k], first.starts[k], false, static_cast<std::uint32_t>(k)});
                 unit.reversible = true;  // it ends where it starts
             } else {
                 const VisitEnds ends = EndsOf(first, {});

@@ -116,6 +116,8 @@ TextOutline OrderFiguresForShortRapids(const TextOutline& outline) {
     std::vector<PlanePoint> starts;
     starts.reserve(outline.size());     // never moved: the paths point into it
     std::vector<std::size_t> figureOf;  // the figure of each path
+    paths.reserve(figures.size());
+    figureOf.reserve(figures.size());
     std::vector<std::size_t> unwritten;
     std::int32_t lowest = 0;  // the program's Y 0
     for (const OutlinePoint& point : outline)
@@ -143,6 +145,8 @@ TextOutline OrderFiguresForShortRapids(const TextOutline& outline) {
 ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin) {
     std::vector<PathEnds> ends;
     std::vector<std::size_t> pathOf;
+    ends.reserve(paths.size());
+    pathOf.reserve(paths.size());
     // Paths the program leaves out take no moves: counted in the order, they could make it
     // look shorter than the order as it is while the program's moves are longer.
     std::vector<std::size_t> leftOut;
