@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "generation/job_figures.h"
 #include "generation/medial_axis.h"
 #include "generation/program_text.h"
 #include "generation/text_scripts.h"
@@ -291,6 +292,21 @@ ToolPaths WithStrokes(ToolPaths laidOut, ToolPaths strokes) {
     return laidOut;
 }
 
+// The program of the paths in the order asked for. The short order plans the moves between
+// paths in the plane, but every lift starts at the depth its path ends at, and V-carve paths
+// and a stroke face's strokes end at many depths: the reordered program is kept only when its
+// rapids, lifts included, are no longer than those of the text's own order.
+template <typename Write>
+EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathPoint origin,
+                                const Write& write) {
+    if (order != PathOrder::Short) return write(laidOut);
+    EngravingProgram ordered = write(OrderToolPathsForShortRapids(laidOut, origin));
+    EngravingProgram given = write(laidOut);
+    if (MeasureProgram(ordered.text, 0).rapidLength <= MeasureProgram(given.text, 0).rapidLength)
+        return ordered;
+    return given;
+}
+
 EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string_view text,
                             const EngravingFont& font, const ProgramSettings& settings,
                             const StrategySettings& strategy,
@@ -316,10 +332,10 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     const double lowest = LowestPixel(glyphs, strokes);
     laidOut = WithStrokes(std::move(laidOut), std::move(strokes));
     const std::int64_t flip = std::llround(lowest * scale.stepsPerPixel);
-    if (order == PathOrder::Short)
-        laidOut = OrderToolPathsForShortRapids(laidOut, PathPoint{0, lowest, 0});
-    run.program = controller ? GeneratePathProgram(laidOut, settings, scale, flip, *controller)
-                             : GeneratePathProgram(laidOut, settings, scale, flip);
+    run.program = WrittenInOrder(laidOut, order, PathPoint{0, lowest, 0}, [&](const ToolPaths& p) {
+        return controller ? GeneratePathProgram(p, settings, scale, flip, *controller)
+                          : GeneratePathProgram(p, settings, scale, flip);
+    });
     return run;
 }
 
@@ -356,13 +372,14 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
         CapStrokeDepth(strokes, strategy, settings.engravingDepth, 100.0 / settings.scale);
     laidOut = WithStrokes(std::move(laidOut), std::move(strokes));
     const std::int64_t flip = OutlineFlip(traced.outline, settings.scale);
-    if (order == PathOrder::Short && settings.scale > 0) {
-        // X0 Y0 of the program, in the outline's pixels.
-        const PathPoint origin{0, static_cast<double>(flip) / settings.scale, 0};
-        laidOut = OrderToolPathsForShortRapids(laidOut, origin);
-    }
-    run.program = controller ? GeneratePathProgram(laidOut, settings, flip, *controller)
-                             : GeneratePathProgram(laidOut, settings, flip);
+    // X0 Y0 of the program, in the outline's pixels.
+    const PathPoint origin{0, settings.scale > 0 ? static_cast<double>(flip) / settings.scale : 0,
+                           0};
+    run.program = WrittenInOrder(
+        laidOut, settings.scale > 0 ? order : PathOrder::AsIs, origin, [&](const ToolPaths& p) {
+            return controller ? GeneratePathProgram(p, settings, flip, *controller)
+                              : GeneratePathProgram(p, settings, flip);
+        });
     return run;
 }
 
