@@ -19,6 +19,7 @@
 #include <string>
 
 #include "tests/window/desktop_stand_in.h"
+#include "tests/window/fresh_bench.h"
 #include "window/bench_window.h"
 #include "window/program_file.h"
 #include "window/screen_centre.h"
@@ -29,19 +30,8 @@ using namespace test_support;
 
 namespace {
 
-class BenchTest : public ::testing::Test {
+class BenchTest : public FreshBenchTest {
   protected:
-    void SetUp() override {
-        // Each test starts as on a machine where nothing was ever stored.
-        QFile::remove(MachineSettingsFile());
-        bench = std::make_unique<BenchWindow>(desktop.Services());
-        form = bench->Form1;
-    }
-    void TearDown() override {
-        bench.reset();
-        QFile::remove(MachineSettingsFile());
-    }
-
     void ChooseDejaVuSans() {
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPointSize(36);
@@ -79,9 +69,6 @@ class BenchTest : public ::testing::Test {
         return cli.readAllStandardOutput();
     }
 
-    DesktopStandIn desktop;
-    std::unique_ptr<BenchWindow> bench;
-    TForm1* form = nullptr;
     QTemporaryDir folder;
 };
 

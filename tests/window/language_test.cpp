@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "tests/window/desktop_stand_in.h"
+#include "tests/window/fresh_bench.h"
 #include "window/bench_window.h"
 #include "window/machine_settings.h"
 
@@ -71,18 +72,8 @@ bool HoldsChinese(const QString& text) {
     return false;
 }
 
-class WindowMessageLanguageTest : public ::testing::Test {
+class WindowMessageLanguageTest : public test_support::FreshBenchTest {
   protected:
-    void SetUp() override {
-        QFile::remove(MachineSettingsFile());
-        bench = std::make_unique<BenchWindow>(desktop.Services());
-        form = bench->Form1;
-    }
-    void TearDown() override {
-        bench.reset();
-        QFile::remove(MachineSettingsFile());
-    }
-
     static MachineSettings InUnits(ProgramUnits units, std::optional<std::int64_t> textHeight) {
         MachineSettings settings;
         settings.controllerReady = true;
@@ -108,10 +99,6 @@ class WindowMessageLanguageTest : public ::testing::Test {
             if (!figure->text().isEmpty()) texts << figure->text();
         return texts;
     }
-
-    test_support::DesktopStandIn desktop;
-    std::unique_ptr<BenchWindow> bench;
-    TForm1* form = nullptr;
 };
 
 TEST_F(WindowMessageLanguageTest, TheStatusBarAfterARunWithAStandInFaceIsChinese) {
