@@ -7,9 +7,9 @@
 
 #include "cli/height_options.h"
 #include "cli/problem_text.h"
-#include "generation/numbers.h"
-#include "generation/program_text.h"
-#include "generation/utf8_text.h"
+#include "generation/program/numbers.h"
+#include "generation/program/program_text.h"
+#include "generation/text/utf8_text.h"
 
 // The arguments are read in four steps: split into TEXT and options with their values, read
 // each value as its option takes it, apply each option to the request, then check the rules

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "generation/engraving_font.h"
-#include "generation/engraving_program.h"
-#include "generation/job_figures.h"
-#include "generation/text_paths.h"
-#include "generation/toolpath_order.h"
+#include "generation/fonts/engraving_font.h"
+#include "generation/paths/text_paths.h"
+#include "generation/paths/toolpath_order.h"
+#include "generation/program/engraving_program.h"
+#include "generation/program/job_figures.h"
 
 namespace scrivafresa::cli {
 

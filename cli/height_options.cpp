@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "cli/problem_text.h"
-#include "generation/numbers.h"
-#include "generation/program_text.h"
+#include "generation/program/numbers.h"
+#include "generation/program/program_text.h"
 
 namespace scrivafresa::cli {
 namespace {

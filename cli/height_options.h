@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "generation/engraving_program.h"
-#include "generation/height_rules.h"
+#include "generation/program/engraving_program.h"
+#include "generation/program/height_rules.h"
 
 namespace scrivafresa::cli {
 

@@ -9,8 +9,8 @@
 
 #include "fuzz/fuzz_inputs.h"
 #include "fuzz/program_checks.h"
-#include "generation/engraving_program.h"
-#include "generation/outline_source.h"
+#include "generation/layout/outline_source.h"
+#include "generation/program/engraving_program.h"
 
 namespace scrivafresa::fuzzing {
 namespace {

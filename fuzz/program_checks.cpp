@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "generation/job_figures.h"
-#include "generation/program_text.h"
+#include "generation/program/job_figures.h"
+#include "generation/program/program_text.h"
 
 namespace scrivafresa::fuzzing {
 

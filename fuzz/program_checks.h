@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generation/engraving_program.h"
+#include "generation/program/engraving_program.h"
 
 namespace scrivafresa::fuzzing {
 

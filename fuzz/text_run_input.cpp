@@ -29,13 +29,13 @@
 
 #include "fuzz/fuzz_inputs.h"
 #include "fuzz/program_checks.h"
-#include "generation/engraving_program.h"
-#include "generation/job_figures.h"
-#include "generation/numbers.h"
-#include "generation/outline_source.h"
-#include "generation/svg_picture.h"
-#include "generation/text_paths.h"
-#include "generation/utf8_text.h"
+#include "generation/layout/outline_source.h"
+#include "generation/output/svg_picture.h"
+#include "generation/paths/text_paths.h"
+#include "generation/program/engraving_program.h"
+#include "generation/program/job_figures.h"
+#include "generation/program/numbers.h"
+#include "generation/text/utf8_text.h"
 
 namespace scrivafresa::fuzzing {
 namespace {

@@ -10,8 +10,8 @@
 #include <exception>
 #include <string>
 
-#include "generation/job_figures.h"
-#include "generation/svg_picture.h"
+#include "generation/output/svg_picture.h"
+#include "generation/program/job_figures.h"
 #include "window/field_heights.h"
 #include "window/font_conversion.h"
 #include "window/preview_image.h"

@@ -3,9 +3,9 @@
 #include <limits>
 #include <optional>
 
-#include "generation/height_rules.h"
-#include "generation/numbers.h"
-#include "generation/program_text.h"
+#include "generation/program/height_rules.h"
+#include "generation/program/numbers.h"
+#include "generation/program/program_text.h"
 
 namespace scrivafresa {
 namespace {

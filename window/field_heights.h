@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "generation/engraving_program.h"
+#include "generation/program/engraving_program.h"
 
 namespace scrivafresa {
 

@@ -4,7 +4,7 @@
 #include <QFontMetricsF>
 #include <cmath>
 
-#include "generation/hershey_face.h"
+#include "generation/fonts/hershey_face.h"
 
 namespace scrivafresa {
 namespace {

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QString>
 
-#include "generation/engraving_font.h"
+#include "generation/fonts/engraving_font.h"
 #include "window/window_services.h"
 
 namespace scrivafresa {

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <array>
 
-#include "generation/hershey_face.h"
+#include "generation/fonts/hershey_face.h"
 #include "window/font_conversion.h"
 
 namespace scrivafresa {

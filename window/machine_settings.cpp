@@ -11,8 +11,8 @@
 #include <cmath>
 #include <string>
 
-#include "generation/numbers.h"
-#include "generation/program_text.h"
+#include "generation/program/numbers.h"
+#include "generation/program/program_text.h"
 #include "window/field_heights.h"
 #include "window/main_window.h"
 

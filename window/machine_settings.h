@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "generation/engraving_program.h"
-#include "generation/job_figures.h"
-#include "generation/text_paths.h"
+#include "generation/paths/text_paths.h"
+#include "generation/program/engraving_program.h"
+#include "generation/program/job_figures.h"
 
 class QCheckBox;
 class QComboBox;

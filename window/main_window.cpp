@@ -15,8 +15,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "generation/height_rules.h"
-#include "generation/numbers.h"
+#include "generation/program/height_rules.h"
+#include "generation/program/numbers.h"
 #include "window/field_heights.h"
 #include "window/font_conversion.h"
 #include "window/program_file.h"

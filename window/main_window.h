@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "generation/engraving_font.h"
-#include "generation/job_figures.h"
-#include "generation/outline_source.h"
-#include "generation/text_paths.h"
-#include "generation/toolpath_order.h"
+#include "generation/fonts/engraving_font.h"
+#include "generation/layout/outline_source.h"
+#include "generation/paths/text_paths.h"
+#include "generation/paths/toolpath_order.h"
+#include "generation/program/job_figures.h"
 #include "window/preview_image.h"
 #include "window/text_edits.h"
 #include "window/window_services.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "generation/program_text.h"
+#include "generation/program/program_text.h"
 #include "window/font_conversion.h"
 
 namespace scrivafresa {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "generation/engraving_font.h"
-#include "generation/engraving_program.h"
-#include "generation/job_figures.h"
+#include "generation/fonts/engraving_font.h"
+#include "generation/program/engraving_program.h"
+#include "generation/program/job_figures.h"
 
 namespace scrivafresa {
 

@@ -5,7 +5,7 @@
 #include <QTextDocument>
 #include <string>
 
-#include "generation/replaced_file.h"
+#include "generation/output/replaced_file.h"
 
 namespace scrivafresa {
 

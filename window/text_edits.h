@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QValidator>
 
-#include "generation/engraving_font.h"
+#include "generation/fonts/engraving_font.h"
 
 namespace scrivafresa {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "generation/engraving_program.h"
-#include "generation/program_text.h"
-#include "generation/utf8_text.h"
+#include "generation/program/engraving_program.h"
+#include "generation/program/program_text.h"
+#include "generation/text/utf8_text.h"
 
 namespace scrivafresa {
 namespace {

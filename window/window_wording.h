@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "generation/job_figures.h"
-#include "generation/text_paths.h"
+#include "generation/paths/text_paths.h"
+#include "generation/program/job_figures.h"
 
 namespace scrivafresa {
 

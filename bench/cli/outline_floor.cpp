@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "generation/curve_flattening.h"
-#include "generation/utf8_text.h"
+#include "generation/geometry/curve_flattening.h"
+#include "generation/text/utf8_text.h"
 
 namespace {
 

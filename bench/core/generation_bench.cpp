@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "generation/engraving_program.h"
-#include "generation/outline_source.h"
-#include "generation/program_text.h"
-#include "generation/text_paths.h"
+#include "generation/layout/outline_source.h"
+#include "generation/paths/text_paths.h"
+#include "generation/program/engraving_program.h"
+#include "generation/program/program_text.h"
 #include "tests/support/test_fonts.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "generation/font_faces.h"
-#include "generation/medial_axis.h"
-#include "generation/outline_source.h"
+#include "generation/fonts/font_faces.h"
+#include "generation/layout/outline_source.h"
+#include "generation/paths/medial_axis.h"
 #include "tests/support/test_fonts.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "generation/engraving_program.h"
-#include "generation/outline_source.h"
-#include "generation/toolpath_order.h"
+#include "generation/layout/outline_source.h"
+#include "generation/paths/toolpath_order.h"
+#include "generation/program/engraving_program.h"
 #include "tests/support/crafted_font.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "generation/engraving_program.h"
-#include "generation/job_figures.h"
-#include "generation/outline_source.h"
-#include "generation/toolpath_order.h"
+#include "generation/layout/outline_source.h"
+#include "generation/paths/toolpath_order.h"
+#include "generation/program/engraving_program.h"
+#include "generation/program/job_figures.h"
 #include "tests/support/test_fonts.h"
 
 namespace {

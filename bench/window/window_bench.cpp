@@ -14,8 +14,8 @@
 #include <cstring>
 #include <memory>
 
-#include "generation/outline_source.h"
-#include "generation/text_paths.h"
+#include "generation/layout/outline_source.h"
+#include "generation/paths/text_paths.h"
 #include "window/application.h"
 #include "window/main_window.h"
 #include "window/program_file.h"

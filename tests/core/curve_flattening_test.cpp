@@ -1,6 +1,6 @@
 // The flattened curve against the true one: how far the straight segments stray, where they
 // start and end, and what bounds their number.
-#include "generation/curve_flattening.h"
+#include "generation/geometry/curve_flattening.h"
 
 #include <gtest/gtest.h>
 

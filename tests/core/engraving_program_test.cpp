@@ -1,4 +1,4 @@
-#include "generation/engraving_program.h"
+#include "generation/program/engraving_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "generation/engraving_font.h"
+#include "generation/fonts/engraving_font.h"
 #include "tests/core/decimal_comma_locale.h"
 #include "tests/core/program_fixtures.h"
 

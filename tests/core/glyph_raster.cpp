@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "generation/outline_source.h"
+#include "generation/layout/outline_source.h"
 
 namespace scrivafresa::test_support {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "generation/font_faces.h"
-#include "generation/medial_axis.h"
+#include "generation/fonts/font_faces.h"
+#include "generation/paths/medial_axis.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa::test_support {

@@ -1,10 +1,10 @@
-#include "generation/height_rules.h"
+#include "generation/program/height_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "generation/outline_source.h"
+#include "generation/layout/outline_source.h"
 
 namespace scrivafresa {
 namespace {

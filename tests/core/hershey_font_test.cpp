@@ -1,4 +1,4 @@
-#include "generation/hershey_font.h"
+#include "generation/fonts/hershey_font.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

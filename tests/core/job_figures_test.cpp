@@ -1,11 +1,11 @@
-#include "generation/job_figures.h"
+#include "generation/program/job_figures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "generation/engraving_program.h"
+#include "generation/program/engraving_program.h"
 #include "tests/core/program_fixtures.h"
 
 namespace scrivafresa {

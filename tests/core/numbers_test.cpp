@@ -1,4 +1,4 @@
-#include "generation/numbers.h"
+#include "generation/program/numbers.h"
 
 #include <gtest/gtest.h>
 

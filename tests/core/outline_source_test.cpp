@@ -1,4 +1,4 @@
-#include "generation/outline_source.h"
+#include "generation/layout/outline_source.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "generation/engraving_program.h"
+#include "generation/program/engraving_program.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {

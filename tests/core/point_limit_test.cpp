@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "generation/engraving_program.h"
-#include "generation/outline_source.h"
+#include "generation/layout/outline_source.h"
+#include "generation/program/engraving_program.h"
 #include "tests/core/program_fixtures.h"
 #include "tests/support/crafted_font.h"
 #include "tests/support/test_fonts.h"

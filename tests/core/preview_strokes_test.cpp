@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "generation/engraving_program.h"
-#include "generation/text_paths.h"
-#include "generation/toolpath_order.h"
+#include "generation/paths/text_paths.h"
+#include "generation/paths/toolpath_order.h"
+#include "generation/program/engraving_program.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "generation/engraving_program.h"
-#include "generation/text_outline.h"
+#include "generation/geometry/text_outline.h"
+#include "generation/program/engraving_program.h"
 
 namespace scrivafresa::test_support {
 

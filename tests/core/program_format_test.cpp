@@ -5,8 +5,8 @@
 #include <locale>
 #include <string>
 
-#include "generation/engraving_font.h"
-#include "generation/program_text.h"
+#include "generation/fonts/engraving_font.h"
+#include "generation/program/program_text.h"
 
 namespace scrivafresa {
 namespace {

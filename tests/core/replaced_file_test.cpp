@@ -1,7 +1,7 @@
 // Replacing a file for a user who is not root: what they may not write stays as it is, and a
 // group they cannot keep gains nothing. Run as root, the set-up gives files away and the
 // replacing happens in a child process that becomes the user "nobody".
-#include "generation/replaced_file.h"
+#include "generation/output/replaced_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "generation/engraving_program.h"
-#include "generation/hershey_face.h"
-#include "generation/outline_source.h"
+#include "generation/fonts/hershey_face.h"
+#include "generation/layout/outline_source.h"
+#include "generation/program/engraving_program.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {

@@ -1,4 +1,4 @@
-#include "generation/text_paths.h"
+#include "generation/paths/text_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "generation/medial_axis.h"
-#include "generation/toolpath_program.h"
+#include "generation/paths/medial_axis.h"
+#include "generation/program/toolpath_program.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {

@@ -1,10 +1,10 @@
-#include "generation/text_scripts.h"
+#include "generation/text/text_scripts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "generation/text_paths.h"
+#include "generation/paths/text_paths.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {

@@ -1,4 +1,4 @@
-#include "generation/toolpath_order.h"
+#include "generation/paths/toolpath_order.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 #include <tuple>
 #include <vector>
 
-#include "generation/engraving_program.h"
-#include "generation/job_figures.h"
-#include "generation/outline_source.h"
+#include "generation/layout/outline_source.h"
+#include "generation/program/engraving_program.h"
+#include "generation/program/job_figures.h"
 #include "tests/core/program_fixtures.h"
 #include "tests/support/test_fonts.h"
 

@@ -1,4 +1,4 @@
-#include "generation/toolpath_program.h"
+#include "generation/program/toolpath_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "generation/engraving_font.h"
+#include "generation/fonts/engraving_font.h"
 #include "tests/core/program_fixtures.h"
 
 namespace scrivafresa {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "generation/job_figures.h"
-#include "generation/outline_source.h"
-#include "generation/text_paths.h"
+#include "generation/layout/outline_source.h"
+#include "generation/paths/text_paths.h"
+#include "generation/program/job_figures.h"
 #include "tests/support/crafted_font.h"
 
 namespace scrivafresa {

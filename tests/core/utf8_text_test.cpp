@@ -1,4 +1,4 @@
-#include "generation/utf8_text.h"
+#include "generation/text/utf8_text.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "generation/medial_axis.h"
+#include "generation/paths/medial_axis.h"
 #include "tests/core/glyph_raster.h"
 
 namespace scrivafresa {

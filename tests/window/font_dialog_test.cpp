@@ -5,7 +5,7 @@
 #include <QFontInfo>
 #include <QTimer>
 
-#include "generation/hershey_face.h"
+#include "generation/fonts/hershey_face.h"
 #include "tests/window/desktop_stand_in.h"
 #include "window/font_conversion.h"
 

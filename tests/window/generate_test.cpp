@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "generation/engraving_program.h"
-#include "generation/numbers.h"
-#include "generation/outline_source.h"
+#include "generation/layout/outline_source.h"
+#include "generation/program/engraving_program.h"
+#include "generation/program/numbers.h"
 #include "tests/support/golden_text.h"
 #include "tests/window/desktop_stand_in.h"
 #include "window/preview_image.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "generation/engraving_program.h"
-#include "generation/outline_source.h"
+#include "generation/layout/outline_source.h"
+#include "generation/program/engraving_program.h"
 #include "tests/window/desktop_stand_in.h"
 
 namespace scrivafresa {

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <semaphore>
 
-#include "generation/program_text.h"
+#include "generation/program/program_text.h"
 #include "tests/window/desktop_stand_in.h"
 #include "window/bench_window.h"
 #include "window/status_figure.h"

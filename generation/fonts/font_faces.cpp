@@ -1,0 +1,264 @@
+#include "generation/fonts/font_faces.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "generation/geometry/curve_flattening.h"
+
+namespace scrivafresa {
+namespace {
+
+// Larger em sizes give nothing that fits a machine's table; they are cut to this.
+constexpr int kMaxEmPixels = 20000;
+// The em size of a font whose height is 0: the toolkit's usual default.
+constexpr int kDefaultEmPixels = 16;
+
+// FreeType outlines have y upward from the baseline; ours grow downward.
+PlanePoint FromFreeType(const FT_Vector* v) {
+    return {v->x / 64.0, -v->y / 64.0};
+}
+
+ContourFlattener& Sink(void* user) {
+    return *static_cast<ContourFlattener*>(user);
+}
+
+// A nonzero answer stops the decomposition once the glyph has too many points.
+int Continue(void* user) {
+    return Sink(user).Overflowed() ? 1 : 0;
+}
+
+int MoveTo(const FT_Vector* to, void* user) {
+    Sink(user).MoveTo(FromFreeType(to));
+    return Continue(user);
+}
+int LineTo(const FT_Vector* to, void* user) {
+    Sink(user).LineTo(FromFreeType(to));
+    return Continue(user);
+}
+int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+    Sink(user).ConicTo(FromFreeType(control), FromFreeType(to));
+    return Continue(user);
+}
+int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
+    Sink(user).CubicTo(FromFreeType(control1), FromFreeType(control2), FromFreeType(to));
+    return Continue(user);
+}
+
+constexpr FT_Outline_Funcs kOutlineFuncs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
+
+std::int32_t Round(double v) {
+    return static_cast<std::int32_t>(std::lround(v));
+}
+
+// Whole-pixel figures: consecutive equal points and a last point equal to the first (the
+// closing is implied) are dropped; what is left of fewer than two points traces nothing.
+void AppendFigures(const std::vector<std::vector<PlanePoint>>& contours, TextOutline& out) {
+    // At most every point of every contour: one allocation for the glyph, not a doubling
+    // series of copies as its figures are added.
+    std::size_t points = out.size();
+    for (const auto& contour : contours) points += contour.size();
+    out.reserve(points);
+    // Each figure is built in place at the end of `out`, and cut back if it comes to nothing.
+    for (const auto& contour : contours) {
+        const std::size_t start = out.size();
+        for (const PlanePoint& p : contour) {
+            const OutlinePoint point{Round(p.x), Round(p.y), PT_LINETO};
+            if (out.size() == start || out.back() != point) out.push_back(point);
+        }
+        while (out.size() > start + 1 && out.back() == out[start]) out.pop_back();
+        if (out.size() < start + 2) {
+            out.resize(start);
+            continue;
+        }
+        out[start].type = PT_MOVETO;
+        out.back().type = PT_LINETO | PT_CLOSEFIGURE;
+    }
+}
+
+}  // namespace
+
+FreeTypeLibrary::FreeTypeLibrary() {
+    if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("FreeType cannot start");
+}
+
+FreeTypeLibrary::~FreeTypeLibrary() {
+    FT_Done_FreeType(library_);
+}
+
+std::unique_ptr<FontFace> FontFace::Open(FT_Library library, const std::string& file, int index,
+                                         std::string& problem) {
+    if (file.empty()) {
+        problem = "no font file given";
+        return nullptr;
+    }
+    // Opened without blocking and checked before FreeType sees it: a pipe would wait forever
+    // for a writer, and a folder or a device is no font.
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = "cannot open font file " + file + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = "cannot use font file " + file + ": " +
+                  (S_ISDIR(status.st_mode) ? "a folder, not a regular file" : "not a regular file");
+        close(fd);
+        return nullptr;
+    }
+    // The face reads the file through a mapping of the very file just checked.
+    const std::size_t size = static_cast<std::size_t>(status.st_size);
+    void* mapping = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    close(fd);
+    FT_Face face = nullptr;
+    if (mapping == MAP_FAILED ||
+        FT_New_Memory_Face(library, static_cast<const FT_Byte*>(mapping),
+                           static_cast<FT_Long>(size), index, &face) != 0) {
+        if (mapping != MAP_FAILED) munmap(mapping, size);
+        problem = "not a font file FreeType reads: " + file;
+        return nullptr;
+    }
+    return std::unique_ptr<FontFace>(new FontFace(face, mapping, size));
+}
+
+FontFace::~FontFace() {
+    FT_Done_Face(face_);
+    munmap(mapping_, mappedSize_);
+}
+
+bool FontFace::HasOutlines() const {
+    return FT_IS_SCALABLE(face_) && face_->units_per_EM > 0;
+}
+bool FontFace::IsBold() const {
+    return (face_->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+}
+bool FontFace::IsItalic() const {
+    return (face_->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+}
+std::string FontFace::Family() const {
+    return face_->family_name ? face_->family_name : "";
+}
+std::string FontFace::StyleName() const {
+    return face_->style_name ? face_->style_name : "";
+}
+
+unsigned FontFace::GlyphIndex(char32_t character) const {
+    return FT_Get_Char_Index(face_, character);
+}
+
+int FontFace::EmPixelsForHeight(int height) const {
+    if (height == 0) return kDefaultEmPixels;
+    double em = 0;
+    if (height < 0) {
+        em = -static_cast<double>(height);
+    } else {
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+        double cell = os2 && os2->version != 0xFFFF
+                          ? static_cast<double>(os2->usWinAscent) + os2->usWinDescent
+                          : static_cast<double>(face_->ascender) - face_->descender;
+        if (cell <= 0) cell = face_->units_per_EM;
+        em = std::round(height * static_cast<double>(face_->units_per_EM) / cell);
+    }
+    return static_cast<int>(std::clamp(em, 1.0, static_cast<double>(kMaxEmPixels)));
+}
+
+CellMetrics FontFace::Metrics(int emPixels) const {
+    const double scale = static_cast<double>(emPixels) / face_->units_per_EM;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    const bool hasOs2 = os2 && os2->version != 0xFFFF;
+    CellMetrics m;
+    m.baseline = Round(
+        (hasOs2 ? static_cast<double>(os2->usWinAscent) : static_cast<double>(face_->ascender)) *
+        scale);
+
+    m.underlineThickness = std::max(1, Round(face_->underline_thickness * scale));
+    const double underlineCentre = m.baseline - face_->underline_position * scale;
+    m.underlineTop = Round(underlineCentre - m.underlineThickness / 2.0);
+
+    if (hasOs2 && os2->yStrikeoutSize > 0) {
+        m.strikeOutThickness = std::max(1, Round(os2->yStrikeoutSize * scale));
+        m.strikeOutTop = m.baseline - Round(os2->yStrikeoutPosition * scale);
+    } else {
+        m.strikeOutThickness = m.underlineThickness;
+        m.strikeOutTop = m.baseline - Round(emPixels * 0.3);
+    }
+    return m;
+}
+
+bool FontFace::SetEmPixels(int emPixels) {
+    if (emPixels_ == emPixels) return true;
+    if (FT_Set_Char_Size(face_, 0, FT_F26Dot6{emPixels} * 64, 72, 72) != 0) return false;
+    emPixels_ = emPixels;
+    return true;
+}
+
+bool FontFace::Flatten(unsigned glyph, int emPixels, const Synthesis& synthesis,
+                       ContourFlattener& flattener, long& advance) {
+    if (!SetEmPixels(emPixels)) return false;
+    if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+    FT_GlyphSlot slot = face_->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+
+    advance = slot->advance.x;
+    if (synthesis.embolden) {
+        // The strength a renderer uses for a face that has no bold of its own.
+        const FT_Pos strength = FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale) / 24;
+        if (FT_Outline_Embolden(&slot->outline, strength) != 0) return false;
+        advance += strength;
+    }
+    if (synthesis.slant) {
+        FT_Matrix matrix{synthesis.xx, synthesis.xy, synthesis.yx, synthesis.yy};
+        FT_Outline_Transform(&slot->outline, &matrix);
+    }
+    // A flattener out of room stops the decomposition: that is not a failure to load.
+    return FT_Outline_Decompose(&slot->outline, &kOutlineFuncs, &flattener) == 0 ||
+           flattener.Overflowed();
+}
+
+bool FontFace::Trace(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
+                     std::size_t maxPoints, GlyphShape& shape) {
+    ContourFlattener flattener(tolerance, maxPoints);
+    long advance = 0;
+    shape.points.clear();
+    if (!Flatten(glyph, emPixels, synthesis, flattener, advance)) {
+        // The advance comes from the metrics alone, without loading the glyph.
+        FT_Fixed metricsAdvance = 0;
+        shape.unreadable = true;
+        shape.advance = SetEmPixels(emPixels) &&
+                                FT_Get_Advance(face_, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP,
+                                               &metricsAdvance) == 0
+                            ? std::llround(metricsAdvance / 65536.0)
+                            : 0;
+        return false;
+    }
+    shape.advance = std::llround(advance / 64.0);
+    shape.tooComplex = flattener.Overflowed();
+    if (!shape.tooComplex) AppendFigures(flattener.Contours(), shape.points);
+    return true;
+}
+
+bool FontFace::TraceContours(unsigned glyph, int emPixels, const Synthesis& synthesis,
+                             double tolerance, std::size_t maxPoints,
+                             std::vector<std::vector<PlanePoint>>& contours) {
+    ContourFlattener flattener(tolerance, maxPoints);
+    long advance = 0;
+    if (!Flatten(glyph, emPixels, synthesis, flattener, advance) || flattener.Overflowed())
+        return false;
+    contours = flattener.Contours();
+    return true;
+}
+
+}  // namespace scrivafresa

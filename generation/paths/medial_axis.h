@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "generation/geometry/curve_flattening.h"
+#include "generation/paths/toolpath.h"
+
+namespace scrivafresa {
+
+// The contours of one glyph as sub-pixel polylines in pixels (y downward), each implicitly
+// closed. They are filled by the nonzero rule: overlapping contours form one region, whatever
+// their orientation.
+using GlyphContours = std::vector<std::vector<PlanePoint>>;
+
+struct CenterlineSettings {
+    // A branch from a junction out to a corner is a spur, and left out, when it is shorter than
+    // this many times the clearance (distance to the outline) at the junction.
+    double spurLength = 2.0;
+    // Branches into convex corners where the outline turns by less than this (degrees) are left
+    // out: they only mark the flattening of a curve.
+    double cornerTurn = 20.0;
+    // How far the sampled curved parts of the axis may stray from the exact curve, in pixels.
+    double tolerance = 0.02;
+};
+
+constexpr int kMaxClearingPasses = 10000;
+
+struct VCarveSettings {
+    // The bit's included angle in degrees (10 to 170).
+    double bitAngle = 90.0;
+    // The deepest the bit may go, in pixels below the surface; no cap when empty (or not a
+    // positive finite number). Where the region is wider than the cone at this depth, its floor
+    // is cleared flat in inward passes, at most kMaxClearingPasses of them: a cap so shallow
+    // against the glyph's width that it needs more is for the caller to refuse.
+    std::optional<double> maxDepth;
+    // Branches into convex corners where the outline turns by less than this (degrees) are left
+    // out: they only mark the flattening of a curve.
+    double cornerTurn = 20.0;
+    // How far the cut's depth may stray from the exact depth along curved parts, in pixels.
+    double tolerance = 0.02;
+};
+
+// The centre lines of a glyph, in the contours' frame: as few paths as the medial axis allows,
+// closed where it closes on itself (the middle of an O). Every path is PathDepth::Engraving.
+// Empty for contours that enclose no area.
+ToolPaths CenterlinePaths(const GlyphContours& contours, const CenterlineSettings& settings);
+
+// The V-bit's cuts of a glyph, in the contours' frame: paths along the medial axis with
+// PathDepth::Varying, each point as deep as the bit must go for its flanks to touch the
+// outline. With a maximum depth, the flat passes that clear the floor come after them and share
+// group 1. Empty for contours that enclose no area.
+ToolPaths VCarvePaths(const GlyphContours& contours, const VCarveSettings& settings);
+
+}  // namespace scrivafresa

@@ -1,0 +1,162 @@
+#include "generation/program/toolpath_program.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "generation/fonts/engraving_font.h"
+#include "generation/program/program_text.h"
+
+namespace scrivafresa {
+namespace {
+
+// A point of a path in the program's numbers: hundredths, y downward, depth below the surface.
+struct ScaledPoint {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t depth = 0;
+    bool operator==(const ScaledPoint&) const = default;
+};
+
+// Far beyond any glyph: a point out here could only come from broken geometry.
+constexpr double kFarAway = 1e9;
+
+bool IsWritten(const PathPoint& p) {
+    // Not-a-number compares false, so a broken point leaves its path out as well.
+    return p.x < kPointLimit && p.y < kPointLimit && p.x > -kFarAway && p.y > -kFarAway &&
+           std::abs(p.depth) < kFarAway;
+}
+
+std::int64_t Steps(double pixels, double stepsPerPixel) {
+    return std::llround(pixels * stepsPerPixel);
+}
+
+void Include(ExtentsBox& box, const ScaledPoint& p) {
+    box.minX = std::min(box.minX, p.x);
+    box.minY = std::min(box.minY, p.y);
+    box.maxX = std::max(box.maxX, p.x);
+    box.maxY = std::max(box.maxY, p.y);
+}
+
+void Lift(ProgramText& text, const ProgramSettings& settings) {
+    if (settings.unitSize)
+        text.LiftTo(settings.unitSize->travelHeight);
+    else
+        text.Lift(settings.travelHeight);
+}
+
+void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const PathScale& scale,
+              std::int64_t flip, ProgramText& text, EngravingProgram& program) {
+    const double perPixel = scale.stepsPerPixel;
+    const std::int64_t unit = StepsPerUnit(scale.decimals);
+    // The preview draws one pixel per program unit.
+    auto preview = [unit](std::int64_t steps) { return static_cast<int>(steps / unit); };
+    std::unordered_set<std::size_t> leftOut;
+    std::vector<ScaledPoint> points;
+    ExtentsBox box;
+    for (const ToolPath& path : paths) {
+        if (path.points.empty()) continue;
+        if (!IsWritten(path)) {
+            leftOut.insert(path.character);
+            continue;
+        }
+        const bool varying = path.depth == PathDepth::Varying;
+        // Points that round to the same move would only repeat a line.
+        points.clear();
+        for (const PathPoint& p : path.points) {
+            const ScaledPoint s{Steps(p.x, perPixel), Steps(p.y, perPixel),
+                                varying ? Steps(p.depth, perPixel) : 0};
+            if (points.empty() || s != points.back()) points.push_back(s);
+        }
+        if (path.closed && points.size() > 1 && points.back() != points.front())
+            points.push_back(points.front());
+
+        std::uint32_t pen = kColorBlue;
+        auto stroke = [&](const ScaledPoint& p, StrokeKind kind, std::size_t line) {
+            program.strokes.push_back(
+                {preview(p.x), preview(p.y), pen, kind, line, p.x, flip - p.y, p.depth});
+        };
+        const ScaledPoint& first = points.front();
+        Lift(text, settings);
+        stroke(first, StrokeKind::Travel, text.Rapid(first.x, flip - first.y));
+        if (varying)
+            text.PlungeTo(-first.depth);
+        else if (settings.unitSize)
+            text.PlungeTo(settings.unitSize->engravingDepth);
+        else
+            text.Plunge(settings.engravingDepth);
+        pen = kColorRed;
+        Include(box, first);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const ScaledPoint& p = points[i];
+            const std::size_t line =
+                varying ? text.Cut(p.x, flip - p.y, -p.depth) : text.Cut(p.x, flip - p.y);
+            stroke(p, StrokeKind::Cut, line);
+            Include(box, p);
+        }
+    }
+    program.box = box;
+    program.decimals = scale.decimals;
+    program.extents = FormatExtents(box, scale.decimals);
+    program.charactersLeftOut = leftOut.size();
+}
+
+void TakeText(ProgramText& text, EngravingProgram& program) {
+    program.lineCount = text.LineCount();
+    program.text = text.TakeText();
+}
+
+}  // namespace
+
+bool IsWritten(const ToolPath& path) {
+    return std::all_of(path.points.begin(), path.points.end(),
+                       [](const PathPoint& p) { return IsWritten(p); });
+}
+
+std::int64_t OutlineFlip(const TextOutline& outline, int scale) {
+    std::int64_t flip = 0;
+    for (const OutlinePoint& p : outline)
+        if (IsWritten(p)) flip = std::max(flip, std::int64_t{p.y} * scale);
+    return flip;
+}
+
+EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
+                                     const PathScale& scale, std::int64_t flip) {
+    EngravingProgram program;
+    ProgramText text(scale.decimals);
+    CutPaths(paths, settings, scale, flip, text, program);
+    TakeText(text, program);
+    return program;
+}
+
+EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
+                                     const PathScale& scale, std::int64_t flip,
+                                     const ControllerWords& controller) {
+    EngravingProgram program;
+    ProgramText text(scale.decimals);
+    // The same header and end as the outline program's controller-ready form: a program that
+    // cuts nothing starts no spindle and moves nothing.
+    const bool cuts = std::any_of(paths.begin(), paths.end(), [](const ToolPath& path) {
+        return !path.points.empty() && IsWritten(path);
+    });
+    StartForController(text, controller, cuts);
+    CutPaths(paths, settings, scale, flip, text, program);
+    if (cuts) Lift(text, settings);
+    EndForController(text, controller, cuts);
+    TakeText(text, program);
+    return program;
+}
+
+EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
+                                     std::int64_t flip) {
+    return GeneratePathProgram(paths, settings, PathScale{static_cast<double>(settings.scale), 2},
+                               flip);
+}
+
+EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
+                                     std::int64_t flip, const ControllerWords& controller) {
+    return GeneratePathProgram(paths, settings, PathScale{static_cast<double>(settings.scale), 2},
+                               flip, controller);
+}
+
+}  // namespace scrivafresa
