@@ -4,12 +4,9 @@
 #include <limits>
 #include <vector>
 
-namespace scrivafresa {
+#include "generation/fonts/plane_point.h"
 
-struct PlanePoint {
-    double x = 0;
-    double y = 0;
-};
+namespace scrivafresa {
 
 // Collects the contours of a glyph as polylines, turning each curve into straight segments
 // that stray from it by at most `tolerance` (in the same units as the points). It stops

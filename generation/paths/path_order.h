@@ -4,14 +4,9 @@
 #include <span>
 #include <vector>
 
-namespace scrivafresa {
+#include "generation/fonts/plane_point.h"
 
-// A point of the plane in which the tool moves between paths (any one unit for x and y).
-struct PlanePoint {
-    double x = 0;
-    double y = 0;
-    bool operator==(const PlanePoint&) const = default;
-};
+namespace scrivafresa {
 
 // How the tool may run through a path without changing which segments it cuts.
 enum class PathTurn {
