@@ -4,8 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <map>
 #include <queue>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -272,32 +272,42 @@ class GlyphLinker {
 
     // The shortest way along the grooves cut so far from `from` to a node where a chain left to
     // cut can be entered, `from` first; empty when no such node is reachable.
-    std::vector<int> GrooveTo(int from) const {
-        std::vector<double> distance(nodes_.size(), std::numeric_limits<double>::infinity());
-        std::vector<int> previous(nodes_.size(), -1);
+    std::vector<int> GrooveTo(int from) {
+        // The search's marks are kept from search to search and only those it set are cleared:
+        // a glyph of thousands of points is searched once for each of its branches.
+        if (distance_.size() != nodes_.size()) {
+            distance_.assign(nodes_.size(), std::numeric_limits<double>::infinity());
+            previous_.assign(nodes_.size(), -1);
+        }
+        auto reach = [&](int node, double d, int before) {
+            if (distance_[node] == std::numeric_limits<double>::infinity())
+                reached_.push_back(node);
+            distance_[node] = d;
+            previous_[node] = before;
+        };
         using Item = std::pair<double, int>;
         std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
-        distance[from] = 0;
+        reach(from, 0, -1);
         queue.push({0, from});
+        std::vector<int> way;
         while (!queue.empty()) {
             const auto [d, node] = queue.top();
             queue.pop();
-            if (d > distance[node]) continue;
+            if (d > distance_[node]) continue;
             if (node != from && EntryAt(node).first >= 0) {
-                std::vector<int> way;
-                for (int n = node; n >= 0; n = previous[n]) way.push_back(n);
+                for (int n = node; n >= 0; n = previous_[n]) way.push_back(n);
                 std::reverse(way.begin(), way.end());
-                return way;
+                break;
             }
-            for (const auto& [next, length] : grooves_[node]) {
-                if (d + length < distance[next]) {
-                    distance[next] = d + length;
-                    previous[next] = node;
+            for (const auto& [next, length] : grooves_[node])
+                if (d + length < distance_[next]) {
+                    reach(next, d + length, node);
                     queue.push({d + length, next});
                 }
-            }
         }
-        return {};
+        for (int node : reached_) distance_[node] = std::numeric_limits<double>::infinity();
+        reached_.clear();
+        return way;
     }
 
     // Moving along the groove: one move from rest to rest at the feed, slowed at its turns as
@@ -311,17 +321,25 @@ class GlyphLinker {
     struct PointKey {
         double x = 0;
         double y = 0;
-        bool operator<(const PointKey& o) const { return x != o.x ? x < o.x : y < o.y; }
+        bool operator==(const PointKey&) const = default;
+    };
+    struct PointHash {
+        std::size_t operator()(const PointKey& k) const {
+            return std::hash<double>()(k.x) * 0x9E3779B97F4A7C15ull ^ std::hash<double>()(k.y);
+        }
     };
 
     const LinkCosts& costs_;
     PathDepth kind_;
     std::vector<Node> nodes_;
-    std::map<PointKey, int> index_;
+    std::unordered_map<PointKey, int, PointHash> index_;
     std::vector<Chain> chains_;
     std::vector<std::vector<std::pair<int, std::size_t>>> entries_;  // chain and place, per node
     std::vector<std::vector<std::pair<int, double>>> grooves_;       // cut neighbours, per node
     std::size_t left_ = 0;
+    std::vector<double> distance_;  // GrooveTo's, infinite between searches
+    std::vector<int> previous_;
+    std::vector<int> reached_;
 };
 
 }  // namespace

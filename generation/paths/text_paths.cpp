@@ -310,10 +310,11 @@ ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettin
     costs.travelHeight = std::max(0.0, travelHeight) * mmPerUnit;
     costs.engravingDepth = std::max(0.0, -engravingDepth) * mmPerUnit;
     if (controller && controller->feed > 0) {
-        costs.feed = static_cast<double>(controller->feed) * mmPerUnit;
-        costs.plungeFeed = static_cast<double>(controller->plungeFeed > 0 ? controller->plungeFeed
-                                                                          : controller->feed) *
-                           mmPerUnit;
+        // The controller's rates are in thousandths of a unit per minute.
+        const std::int64_t plunge =
+            controller->plungeFeed > 0 ? controller->plungeFeed : controller->feed;
+        costs.feed = static_cast<double>(controller->feed) / 1000 * mmPerUnit;
+        costs.plungeFeed = static_cast<double>(plunge) / 1000 * mmPerUnit;
     }
     return LinkAxisPaths(laidOut, costs, [](const ToolPath& path) { return IsWritten(path); });
 }

@@ -196,7 +196,7 @@ TEST_P(PeerJobs, PlungeNoMoreThanThePeer) {
     ProgramSettings settings;
     settings.unitSize = UnitSize{3, 12'000, 2'000, -1'000};
     ControllerWords controller;
-    controller.feed = 300;
+    controller.feed = 300'000;  // thousandths
     const StrategySettings vcarve{Strategy::VCarve, 90, std::nullopt};
     auto plunges = [&](PathOrder order) {
         const EngravingRun run =
