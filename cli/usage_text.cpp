@@ -37,8 +37,8 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   --spindle RPM      start the spindle clockwise at RPM before the first move, stop it at the end
   --spindle-wait S   seconds to wait after starting the spindle, before the first plunge
                      (default 2; 0 writes no wait); needs --spindle
-  --rapid-rate R     rapid rate for the time estimate, in program units per minute
-                     (default 1000 for mm, 40 for inch)
+  --rapid-rate R     a cap on the rapids' rate for the time estimate, in program units
+                     per minute (default: the machine's axis rates, 500 mm/min)
   These need --feed. Without --feed the program holds only the moves. With --feed,
   the cut and rapid lengths and the time at these rates are printed before the extents.
   With --feed, --travel must lie above the work surface (0) and above --depth.

@@ -44,7 +44,7 @@ TEST_F(CommandLineTest, StatsSaysTheFiguresAndTheExtentsAndWritesNoProgram) {
     const ProcessResult fed = Run(With({"--feed", "300", "--plunge-feed", "100"}));
     ASSERT_EQ(fed.status, 0) << fed.err;
     EXPECT_NE(fed.err.find(" mm, about "), std::string::npos) << fed.err;
-    EXPECT_NE(fed.err.find(" at F300/F100, rapids 1000 mm/min\n"), std::string::npos) << fed.err;
+    EXPECT_NE(fed.err.find(" at F300/F100\n"), std::string::npos) << fed.err;
     const ProcessResult fedStats = Run(With({"--feed", "300", "--plunge-feed", "100", "--stats"}));
     EXPECT_EQ(fedStats.status, 0);
     EXPECT_EQ(fedStats.out, "");
@@ -55,18 +55,24 @@ TEST_F(CommandLineTest, StatsSaysTheFiguresAndTheExtentsAndWritesNoProgram) {
                                 fed.err.substr(extents));
 }
 
+// Rapids run at the machine's axis rates (GRBL's 500 mm/min); a rapid rate below them caps
+// them and takes longer, one above them changes nothing.
 TEST_F(CommandLineTest, RapidRateAndInchesChangeOnlyTheTime) {
     const ProcessResult inches =
         Run(With({"--feed", "10", "--units", "inch", "--text-height", "1", "--stats"}));
     ASSERT_EQ(inches.status, 0) << inches.err;
-    EXPECT_NE(inches.err.find(" at F10, rapids 40 in/min\n"), std::string::npos) << inches.err;
-    const ProcessResult faster = Run(With({"--feed", "10", "--units", "inch", "--text-height", "1",
-                                           "--rapid-rate", "80.5", "--stats"}));
-    ASSERT_EQ(faster.status, 0) << faster.err;
-    EXPECT_NE(faster.err.find(" at F10, rapids 80.5 in/min\n"), std::string::npos) << faster.err;
+    EXPECT_NE(inches.err.find(" at F10\n"), std::string::npos) << inches.err;
+    const ProcessResult slower = Run(With({"--feed", "10", "--units", "inch", "--text-height", "1",
+                                           "--rapid-rate", "5.5", "--stats"}));
+    ASSERT_EQ(slower.status, 0) << slower.err;
+    EXPECT_NE(slower.err.find(" at F10\n"), std::string::npos) << slower.err;
     const auto lengths = [](const std::string& err) { return err.substr(0, err.find(", about")); };
-    EXPECT_EQ(lengths(faster.err), lengths(inches.err));
-    EXPECT_NE(faster.err, inches.err);
+    EXPECT_EQ(lengths(slower.err), lengths(inches.err));
+    EXPECT_NE(slower.err, inches.err);
+    const ProcessResult beyond = Run(With({"--feed", "10", "--units", "inch", "--text-height", "1",
+                                           "--rapid-rate", "80.5", "--stats"}));
+    ASSERT_EQ(beyond.status, 0) << beyond.err;
+    EXPECT_EQ(beyond.err, inches.err);
 }
 
 TEST_F(CommandLineTest, ShortOrderKeepsTheCutLengthAndShortensTheRapids) {
