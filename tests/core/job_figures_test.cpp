@@ -59,9 +59,9 @@ TEST(JobFiguresTest, TimesPlungesCutsAndRapidsAtTheirOwnRates) {
     const ProgramJob job = MeasureProgramJob(program, ProgramSettings{100, 2, -1}, controller, 0);
     EXPECT_DOUBLE_EQ(job.machineMinutes, MachineMinutes(program.text, {}, 2));
     EXPECT_GT(job.machineMinutes, minutes);
-    EXPECT_GT(MeasureProgramJob(program, ProgramSettings{100, 2, -1}, controller, 100'000)
-                  .machineMinutes,
-              job.machineMinutes);
+    EXPECT_GT(
+        MeasureProgramJob(program, ProgramSettings{100, 2, -1}, controller, 100'000).machineMinutes,
+        job.machineMinutes);
 }
 
 TEST(JobFiguresTest, ReadsModalMovesAndFeedsAsAControllerDoes) {
@@ -98,28 +98,26 @@ TEST_P(Describe, SaysTheLengthsAndTheTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     JobFigures, Describe,
-    ::testing::Values(
-        DescribeCase{
-            "minutes_and_seconds",
-            {1234.54, 456.66, 12.0, true},
-            {300'000, 100'000},
-            12.45666,  // 12 min 27.4 s
-            "cut 1234.5 mm, rapid 456.7 mm, about 12 min 27 s at F300/F100"},
-        DescribeCase{"plunge_at_the_cutting_feed_names_one_feed",
-                     {10, 0, 0.5, true},
-                     {12'500, 12'500},
-                     0.5,
-                     "cut 10.0 mm, rapid 0.0 mm, about 30 s at F12.5"},
-        DescribeCase{"hours_in_inches",
-                     {100, 80, 60.5, true},
-                     {2'000, 0, ProgramUnits::Inches},
-                     62.5,
-                     "cut 100.0 in, rapid 80.0 in, about 1 h 2 min at F2"},
-        DescribeCase{"a_feed_move_without_a_feed_gives_no_time",
-                     {10, 5, 0, false},
-                     {300'000, 0},
-                     1,
-                     "cut 10.0 mm, rapid 5.0 mm"}),
+    ::testing::Values(DescribeCase{"minutes_and_seconds",
+                                   {1234.54, 456.66, 12.0, true},
+                                   {300'000, 100'000},
+                                   12.45666,  // 12 min 27.4 s
+                                   "cut 1234.5 mm, rapid 456.7 mm, about 12 min 27 s at F300/F100"},
+                      DescribeCase{"plunge_at_the_cutting_feed_names_one_feed",
+                                   {10, 0, 0.5, true},
+                                   {12'500, 12'500},
+                                   0.5,
+                                   "cut 10.0 mm, rapid 0.0 mm, about 30 s at F12.5"},
+                      DescribeCase{"hours_in_inches",
+                                   {100, 80, 60.5, true},
+                                   {2'000, 0, ProgramUnits::Inches},
+                                   62.5,
+                                   "cut 100.0 in, rapid 80.0 in, about 1 h 2 min at F2"},
+                      DescribeCase{"a_feed_move_without_a_feed_gives_no_time",
+                                   {10, 5, 0, false},
+                                   {300'000, 0},
+                                   1,
+                                   "cut 10.0 mm, rapid 5.0 mm"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
