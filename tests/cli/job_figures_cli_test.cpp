@@ -75,6 +75,43 @@ TEST_F(CommandLineTest, RapidRateAndInchesChangeOnlyTheTime) {
     EXPECT_EQ(beyond.err, inches.err);
 }
 
+// The machine the time is reckoned on: faster axes, a higher acceleration or a larger junction
+// deviation each shorten the time and nothing else; a machine setting needs --feed and three
+// positive numbers for the axes.
+TEST_F(CommandLineTest, MachineSettingsChangeOnlyTheTime) {
+    const auto seconds = [](const std::string& err) {
+        const std::size_t at = err.find(", about ") + 8;
+        const std::string time = err.substr(at, err.find(" at F") - at);
+        int minutes = 0, secs = 0;
+        if (std::sscanf(time.c_str(), "%d min %d s", &minutes, &secs) == 2)
+            return minutes * 60 + secs;
+        return std::stoi(time);
+    };
+    const ProcessResult grbl = Run(With({"--feed", "300", "--stats"}));
+    ASSERT_EQ(grbl.status, 0) << grbl.err;
+    const auto lengths = [](const std::string& err) { return err.substr(0, err.find(", about")); };
+    for (const std::vector<std::string>& machine :
+         {std::vector<std::string>{"--max-rate", "2000,2000,1000"},
+          std::vector<std::string>{"--acceleration", "100,100,50"},
+          std::vector<std::string>{"--junction-deviation", "0.05"}}) {
+        std::vector<std::string> arguments{"--feed", "300", "--stats"};
+        arguments.insert(arguments.end(), machine.begin(), machine.end());
+        const ProcessResult other = Run(With(arguments));
+        ASSERT_EQ(other.status, 0) << other.err;
+        EXPECT_EQ(lengths(other.err), lengths(grbl.err));
+        EXPECT_LT(seconds(other.err), seconds(grbl.err)) << machine.front();
+    }
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"--feed", "300", "--max-rate", "500,500"},
+          std::vector<std::string>{"--feed", "300", "--acceleration", "10,0,10"},
+          std::vector<std::string>{"--feed", "300", "--junction-deviation", "0"},
+          std::vector<std::string>{"--max-rate", "500,500,500"}}) {
+        const ProcessResult refused = Run(With(wrong));
+        EXPECT_EQ(refused.status, 2) << refused.err;
+        EXPECT_NE(refused.err.find(wrong[wrong.size() - 2]), std::string::npos) << refused.err;
+    }
+}
+
 TEST_F(CommandLineTest, ShortOrderKeepsTheCutLengthAndShortensTheRapids) {
     const ProcessResult asIs = Run(With({"--stats", "--order", "as-is"}));
     const ProcessResult byDefault = Run(With({"--stats"}));
