@@ -19,6 +19,7 @@
 #include "generation/layout/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/paths/toolpath_order.h"
+#include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
 #include "window/preview_image.h"
 #include "window/text_edits.h"

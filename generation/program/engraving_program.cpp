@@ -149,7 +149,8 @@ EngravingProgram GenerateProgram(const TextOutline& outline, const ProgramSettin
     EngravingProgram program;
     ProgramText text;
     // A program that cuts nothing starts no spindle and moves nothing: it only ends.
-    const bool cuts = std::any_of(outline.begin(), outline.end(), IsWritten);
+    const bool cuts = std::any_of(outline.begin(), outline.end(),
+                                  [](const OutlinePoint& p) { return IsWritten(p); });
     StartForController(text, controller, cuts);
     TraceFigures(outline, settings, text, program);
     if (cuts) {

@@ -8,19 +8,12 @@
 #include <vector>
 
 #include "generation/geometry/text_outline.h"
+#include "generation/paths/point_limit.h"
 
 namespace scrivafresa {
 
 inline constexpr int kMinScale = 1;
 inline constexpr int kMaxScale = 500;
-
-// Outline points at or beyond this pixel x or y are left out of the program.
-inline constexpr std::int32_t kPointLimit = 5000;
-
-// Whether a point of the outline is within the limit and so written into the program.
-inline bool IsWritten(const OutlinePoint& point) {
-    return point.x < kPointLimit && point.y < kPointLimit;
-}
 
 // A text sized in program units rather than by the pixel scale: its em is `emHeight` tall,
 // its geometry comes from the sub-pixel outline, and every X, Y and Z is written in steps of

@@ -18,15 +18,6 @@ struct ScaledPoint {
     bool operator==(const ScaledPoint&) const = default;
 };
 
-// Far beyond any glyph: a point out here could only come from broken geometry.
-constexpr double kFarAway = 1e9;
-
-bool IsWritten(const PathPoint& p) {
-    // Not-a-number compares false, so a broken point leaves its path out as well.
-    return p.x < kPointLimit && p.y < kPointLimit && p.x > -kFarAway && p.y > -kFarAway &&
-           std::abs(p.depth) < kFarAway;
-}
-
 std::int64_t Steps(double pixels, double stepsPerPixel) {
     return std::llround(pixels * stepsPerPixel);
 }
@@ -107,11 +98,6 @@ void TakeText(ProgramText& text, EngravingProgram& program) {
 }
 
 }  // namespace
-
-bool IsWritten(const ToolPath& path) {
-    return std::all_of(path.points.begin(), path.points.end(),
-                       [](const PathPoint& p) { return IsWritten(p); });
-}
 
 std::int64_t OutlineFlip(const TextOutline& outline, int scale) {
     std::int64_t flip = 0;

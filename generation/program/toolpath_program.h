@@ -13,10 +13,6 @@ namespace scrivafresa {
 // written against it land where the outline program would put the same text.
 std::int64_t OutlineFlip(const TextOutline& outline, int scale);
 
-// Whether the path program writes the path: none of its points lies at or beyond the point
-// limit, or is broken or far out of any glyph.
-bool IsWritten(const ToolPath& path);
-
 // Cuts every path in the outline program's frame: X is the pixel x times the scale, rounded to
 // the nearest hundredth, and Y is `flip` minus the scaled y. Each path: lift, rapid move to its
 // first point, plunge, a cut to each further point and, for a closed path, back to its first.
