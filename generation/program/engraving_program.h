@@ -1,5 +1,11 @@
 #pragma once
 
+// The outline program: the whole-pixel outline traced figure by figure at the pixel scale, the
+// default program, written byte for byte as it always was. Its sibling, the path program
+// (toolpath_program.h), cuts the sub-pixel paths of the other strategies; the two differ in what
+// they read and how they round, and share only the writer they write through (program_writer.h).
+// The program's types (settings, the program, its preview strokes) are declared here for both.
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>

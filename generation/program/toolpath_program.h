@@ -1,5 +1,10 @@
 #pragma once
 
+// The path program: the sub-pixel paths of any strategy, at the engraving depth or at varying
+// depths, at the pixel scale or in program units. It is not the outline program
+// (engraving_program.h), whose whole-pixel tracing must stay as it is; the two share the
+// writer they write through (program_writer.h).
+
 #include <cstdint>
 
 #include "generation/geometry/text_outline.h"
