@@ -42,7 +42,6 @@ struct RunChoices {
     std::optional<WorkArea> workArea;
 };
 
-bool SameControllerWords(const ControllerWords& a, const ControllerWords& b);
 bool operator==(const RunChoices& a, const RunChoices& b);
 
 // The working window: the text and its font, the scale, the heights and the cutter diameter in,

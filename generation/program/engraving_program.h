@@ -109,6 +109,7 @@ struct ControllerWords {
     ProgramUnits units = ProgramUnits::Millimetres;
     std::int64_t spindleSpeed = 0;    // revolutions per minute, clockwise; 0: spindle left alone
     std::int64_t spindleWait = 2000;  // seconds of dwell after the spindle starts; 0: none
+    bool operator==(const ControllerWords&) const = default;
 };
 
 // The longest dwell after the spindle starts: an hour, in thousandths of a second.
