@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
+#include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
 #include "generation/program/machine_time.h"
 #include "tests/support/test_fonts.h"

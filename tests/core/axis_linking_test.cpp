@@ -12,6 +12,7 @@
 
 #include "generation/paths/medial_axis.h"
 #include "generation/paths/text_paths.h"
+#include "generation/program/engraving_run.h"
 #include "tests/core/glyph_raster.h"
 
 namespace scrivafresa {
