@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -70,7 +71,10 @@ enum class Option {
     MaxDepth,
     SpindleWait,
     WorkAreaSize,
-    TextHeight
+    TextHeight,
+    MaxRate,
+    Acceleration,
+    JunctionDeviation
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -119,7 +123,24 @@ constexpr OptionName kOptions[] = {
     {"--spindle-wait", Option::SpindleWait, Takes::Seconds, 0, kMaxSpindleWait},
     {"--work-area", Option::WorkAreaSize, Takes::Text},
     {"--text-height", Option::TextHeight, Takes::Text},  // the same as --travel
+    {"--max-rate", Option::MaxRate, Takes::Text},
+    {"--acceleration", Option::Acceleration, Takes::Text},
+    {"--junction-deviation", Option::JunctionDeviation, Takes::Decimal, 1, 10'000},
 };
+
+// Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
+std::optional<std::array<double, 3>> ReadAxes(std::string_view text) {
+    std::array<double, 3> axes{};
+    for (int axis = 0; axis < 3; ++axis) {
+        const std::size_t comma = axis < 2 ? text.find(',') : std::string_view::npos;
+        if (axis < 2 && comma == std::string_view::npos) return std::nullopt;
+        const auto read = ReadRate(text.substr(0, comma));
+        if (!read) return std::nullopt;
+        axes[axis] = static_cast<double>(*read) / 1000;
+        text = axis < 2 ? text.substr(comma + 1) : std::string_view();
+    }
+    return axes;
+}
 
 const OptionName* FindOption(std::string_view name) {
     for (const OptionName& o : kOptions)
@@ -334,6 +355,19 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
         case Option::SpindleWait: controller.spindleWait = value.number; given.spindleWait = option.name; break;
         case Option::Stats: request.statsOnly = true; break;
         case Option::RapidRate: request.rapidRate = value.number; given.needsFeed = option.name; break;
+        case Option::MaxRate:
+        case Option::Acceleration:
+            if (const auto axes = ReadAxes(text)) {
+                (option.option == Option::MaxRate ? request.machine.maxRate
+                                                  : request.machine.acceleration) = *axes;
+            } else {
+                return std::string(option.name) +
+                       " takes three positive numbers for X, Y and Z, such as 500,500,500, not " +
+                       Quoted(text);
+            }
+            given.needsFeed = option.name;
+            break;
+        case Option::JunctionDeviation: request.machine.junctionDeviation = value.decimal; given.needsFeed = option.name; break;
         case Option::Order:
             if (const auto order = FindKeyword(kOrders, text)) request.order = *order;
             else return "--order takes as-is or short, not " + Quoted(text);

@@ -24,7 +24,8 @@ struct EngraveRequest {
     std::optional<ControllerWords> controller;  // with --feed: a controller-ready program
     PathOrder order = PathOrder::AsIs;
     bool statsOnly = false;      // --stats: the job figures and the extents, no program
-    std::int64_t rapidRate = 0;  // thousandths of program units per minute; 0: the units' default
+    std::int64_t rapidRate = 0;  // thousandths of program units per minute; 0: no cap
+    MachineLimits machine;       // the machine the time is reckoned on, in its own mm units
     StrategySettings strategy;
     std::optional<WorkArea> workArea;  // --work-area: refuse a job that does not fit it
 };

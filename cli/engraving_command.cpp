@@ -100,10 +100,10 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
         Say(kExitDone,
             LeftOutNotice(program.charactersLeftOut, request.text, run.unreadableCharacters));
     if (request.controller || request.statsOnly)
-        std::fprintf(
-            stderr, "scrivafresa-cli: %s\n",
-            DescribeProgramJob(program, request.settings, request.controller, request.rapidRate)
-                .c_str());
+        std::fprintf(stderr, "scrivafresa-cli: %s\n",
+                     DescribeProgramJob(program, request.settings, request.controller,
+                                        request.rapidRate, request.machine)
+                         .c_str());
     if (request.statsOnly) {
         const std::string_view unit = !request.controller                                 ? ""
                                       : request.controller->units == ProgramUnits::Inches ? "in"

@@ -37,8 +37,13 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   --spindle RPM      start the spindle clockwise at RPM before the first move, stop it at the end
   --spindle-wait S   seconds to wait after starting the spindle, before the first plunge
                      (default 2; 0 writes no wait); needs --spindle
-  --rapid-rate R     rapid rate for the time estimate, in program units per minute
-                     (default 1000 for mm, 40 for inch)
+  --rapid-rate R     a cap on the rapids' rate for the time estimate, in program units
+                     per minute (default: the machine's axis rates, 500 mm/min)
+  --max-rate X,Y,Z   the machine's rate on each axis for the time estimate, in mm/min
+                     (GRBL's $110-$112; default 500,500,500)
+  --acceleration X,Y,Z  each axis's acceleration, in mm/s² (GRBL's $120-$122; default 10,10,10)
+  --junction-deviation J  how far the machine cuts a corner short, in mm (GRBL's $11;
+                     default 0.01)
   These need --feed. Without --feed the program holds only the moves. With --feed,
   the cut and rapid lengths and the time at these rates are printed before the extents.
   With --feed, --travel must lie above the work surface (0) and above --depth.

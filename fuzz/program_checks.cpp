@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,6 +72,39 @@ std::vector<std::pair<Place, Place>> CutsOf(std::string_view text) {
     return cuts;
 }
 
+// Whether two programs carve the same: the same segments across the work, and at every point
+// they reach the same deepest Z, within one step of the last decimal. Linked paths cut each
+// segment as before and run again along some at a depth no deeper than the groove's.
+bool CarveTheSame(std::string_view a, std::string_view b, int decimals) {
+    using Point = std::pair<std::string_view, std::string_view>;
+    struct Carved {
+        std::vector<std::pair<Point, Point>> segments;
+        std::map<Point, double> deepest;
+    };
+    auto carved = [](std::string_view text) {
+        Carved c;
+        for (const auto& [from, to] : CutsOf(text)) {
+            const Point p{from[0], from[1]}, q{to[0], to[1]};
+            c.segments.emplace_back(std::min(p, q), std::max(p, q));
+            for (const Place& place : {from, to}) {
+                const double z = std::strtod(std::string(place[2]).c_str(), nullptr);
+                const Point at{place[0], place[1]};
+                const auto [it, added] = c.deepest.try_emplace(at, z);
+                if (!added) it->second = std::min(it->second, z);
+            }
+        }
+        std::sort(c.segments.begin(), c.segments.end());
+        c.segments.erase(std::unique(c.segments.begin(), c.segments.end()), c.segments.end());
+        return c;
+    };
+    const Carved ca = carved(a), cb = carved(b);
+    if (ca.segments != cb.segments || ca.deepest.size() != cb.deepest.size()) return false;
+    const double step = std::pow(10.0, -decimals) * 1.5;
+    for (auto i = ca.deepest.begin(), j = cb.deepest.begin(); i != ca.deepest.end(); ++i, ++j)
+        if (i->first != j->first || std::abs(i->second - j->second) > step) return false;
+    return true;
+}
+
 }  // namespace
 
 void CheckProgram(const EngravingProgram& program) {
@@ -94,7 +128,8 @@ void CheckShortOrder(const EngravingProgram& shortOrder, const EngravingProgram&
         Fault("the short order changed the extents");
     if (shortOrder.charactersLeftOut != asIs.charactersLeftOut)
         Fault("the short order changed what is left out");
-    if (CutsOf(shortOrder.text) != CutsOf(asIs.text)) Fault("the short order changed the cuts");
+    if (!CarveTheSame(shortOrder.text, asIs.text, asIs.decimals))
+        Fault("the short order changed the cuts");
     const JobFigures ordered = MeasureProgram(shortOrder.text, 0);
     const JobFigures given = MeasureProgram(asIs.text, 0);
     std::size_t rapids = 0;

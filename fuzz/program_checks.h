@@ -10,8 +10,9 @@ namespace scrivafresa::fuzzing {
 void CheckProgram(const EngravingProgram& program);
 
 // What the short order keeps of the program in the order as it is: the same extents and
-// left-out characters, the same cuts (so the same cut length), and rapids never longer, but for
-// the rounding of each move's ends to the program's steps.
+// left-out characters, the same carving (the same segments cut, each point as deep; linked
+// paths run again along some of them), and rapids never longer, but for the rounding of each
+// move's ends to the program's steps.
 void CheckShortOrder(const EngravingProgram& shortOrder, const EngravingProgram& asIs);
 
 [[noreturn]] void Fault(const char* what);

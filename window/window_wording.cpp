@@ -51,9 +51,7 @@ QString JobText(const ProgramJob& job) {
     QString feeds = QStringLiteral("F") + Rate(c.feed);
     if (c.plungeFeed > 0 && c.plungeFeed != c.feed)
         feeds += QStringLiteral("/F") + Rate(c.plungeFeed);
-    return line +
-           QStringLiteral("，约 %1（%2，快移 %3 %4/min）")
-               .arg(Duration(JobMinutes(f, job.rapidRate)), feeds, Rate(job.rapidRate), unit);
+    return line + QStringLiteral("，约 %1（%2）").arg(Duration(job.machineMinutes), feeds);
 }
 
 QString LeftOutText(std::size_t leftOut, std::string_view text,

@@ -168,6 +168,10 @@ ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin)
             const std::size_t first = starts.size();
             for (const PathPoint& p : path.points) starts.push_back({p.x, p.y});
             e.starts = std::span<const PlanePoint>(starts).subspan(first, path.points.size());
+        } else if (path.depth == PathDepth::Varying &&
+                   path.points.front().depth < path.points.back().depth) {
+            // Started at its shallow end: run backwards, the bit would plunge to the deep one.
+            e.turn = PathTurn::AsGiven;
         } else {
             e.turn = PathTurn::Reversible;
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "generation/paths/axis_linking.h"
 #include "generation/paths/medial_axis.h"
 #include "generation/program/job_figures.h"
 #include "generation/program/program_text.h"
@@ -108,6 +109,28 @@ ToolPaths WithStrokes(ToolPaths laidOut, ToolPaths strokes) {
 // paths in the plane, but every lift starts at the depth its path ends at, and V-carve paths
 // and a stroke face's strokes end at many depths: the reordered program is kept only when its
 // rapids, lifts included, are no longer than those of the text's own order.
+// Under the short order, each glyph's medial-axis paths joined into few long ones, weighed at
+// the controller's feeds (or 300 mm/min without them). `unitsPerPixel` turns the paths' pixels
+// into program units, and the heights are in program units.
+ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettings& strategy,
+                        const std::optional<ControllerWords>& controller, double unitsPerPixel,
+                        double travelHeight, double engravingDepth) {
+    if (order != PathOrder::Short || strategy.strategy == Strategy::Outline) return laidOut;
+    const double mmPerUnit = controller && controller->units == ProgramUnits::Inches ? 25.4 : 1.0;
+    LinkCosts costs;
+    costs.mmPerPixel = unitsPerPixel * mmPerUnit;
+    costs.travelHeight = std::max(0.0, travelHeight) * mmPerUnit;
+    costs.engravingDepth = std::max(0.0, -engravingDepth) * mmPerUnit;
+    if (controller && controller->feed > 0) {
+        // The controller's rates are in thousandths of a unit per minute.
+        const std::int64_t plunge =
+            controller->plungeFeed > 0 ? controller->plungeFeed : controller->feed;
+        costs.feed = static_cast<double>(controller->feed) / 1000 * mmPerUnit;
+        costs.plungeFeed = static_cast<double>(plunge) / 1000 * mmPerUnit;
+    }
+    return LinkAxisPaths(laidOut, costs, [](const ToolPath& path) { return IsWritten(path); });
+}
+
 template <typename Write>
 EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathPoint origin,
                                 const Write& write) {
@@ -137,8 +160,12 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
         if (RefuseMaxDepth(run, glyphs, strategy, hundredthsPerPixel)) return run;
         laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel);
     }
-    ToolPaths strokes = source.GetTextStrokes(text, font).paths;
     const double unit = static_cast<double>(StepsPerUnit(size.decimals));
+    laidOut =
+        LinkedInOrder(std::move(laidOut), order, strategy, controller, scale.stepsPerPixel / unit,
+                      static_cast<double>(size.travelHeight) / unit,
+                      static_cast<double>(size.engravingDepth) / unit);
+    ToolPaths strokes = source.GetTextStrokes(text, font).paths;
     CapStrokeDepth(strokes, strategy, static_cast<double>(size.engravingDepth) / unit,
                    unit / scale.stepsPerPixel);
     const double lowest = LowestPixel(glyphs, strokes);
@@ -178,6 +205,10 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
     const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font);
     if (RefuseMaxDepth(run, glyphs, strategy, settings.scale)) return run;
     ToolPaths laidOut = paths.LayOut(glyphs, strategy, settings.scale);
+    if (settings.scale > 0)
+        laidOut =
+            LinkedInOrder(std::move(laidOut), order, strategy, controller, settings.scale / 100.0,
+                          settings.travelHeight, settings.engravingDepth);
     // A stroke face's strokes are already single lines: cut as they are, in the text's order.
     ToolPaths strokes = source.GetTextStrokes(text, font).paths;
     if (settings.scale > 0)

@@ -185,20 +185,28 @@ double TravelHeightInUnits(const ProgramSettings& settings) {
 
 ProgramJob MeasureProgramJob(const EngravingProgram& program, const ProgramSettings& settings,
                              const std::optional<ControllerWords>& controller,
-                             std::int64_t rapidRate) {
+                             std::int64_t rapidRate, const MachineLimits& machine) {
     ProgramJob job;
     job.figures = MeasureProgram(program.text, TravelHeightInUnits(settings));
     job.controller = controller;
-    if (controller) job.rapidRate = rapidRate > 0 ? rapidRate : DefaultRapidRate(controller->units);
+    if (controller) {
+        job.rapidRate = std::max<std::int64_t>(0, rapidRate);
+        MachineLimits limits = machine;
+        if (job.rapidRate > 0) {
+            const double mmPerUnit = controller->units == ProgramUnits::Inches ? 25.4 : 1;
+            limits.rapidRate = static_cast<double>(job.rapidRate) / 1000 * mmPerUnit;
+        }
+        job.machineMinutes = MachineMinutes(program.text, limits, TravelHeightInUnits(settings));
+    }
     return job;
 }
 
 std::string DescribeProgramJob(const EngravingProgram& program, const ProgramSettings& settings,
                                const std::optional<ControllerWords>& controller,
-                               std::int64_t rapidRate) {
-    const ProgramJob job = MeasureProgramJob(program, settings, controller, rapidRate);
+                               std::int64_t rapidRate, const MachineLimits& machine) {
+    const ProgramJob job = MeasureProgramJob(program, settings, controller, rapidRate, machine);
     if (!job.controller) return DescribeJob(job.figures);
-    return DescribeJob(job.figures, *job.controller, job.rapidRate);
+    return DescribeJob(job.figures, *job.controller, job.machineMinutes);
 }
 
 std::string DescribeJob(const JobFigures& figures) {
@@ -207,15 +215,15 @@ std::string DescribeJob(const JobFigures& figures) {
 }
 
 std::string DescribeJob(const JobFigures& figures, const ControllerWords& controller,
-                        std::int64_t rapidRate) {
+                        double minutes) {
     const std::string unit = controller.units == ProgramUnits::Inches ? "in" : "mm";
     std::string line = "cut " + OneDecimalText(figures.cutLength) + " " + unit + ", rapid " +
                        OneDecimalText(figures.rapidLength) + " " + unit;
     if (!figures.fed) return line;
-    line += ", about " + Duration(JobMinutes(figures, rapidRate)) + " at F" + Rate(controller.feed);
+    line += ", about " + Duration(minutes) + " at F" + Rate(controller.feed);
     if (controller.plungeFeed > 0 && controller.plungeFeed != controller.feed)
         line += "/F" + Rate(controller.plungeFeed);
-    return line + ", rapids " + Rate(rapidRate) + " " + unit + "/min";
+    return line;
 }
 
 std::vector<std::string> UnreadableCharacters(std::string_view text,

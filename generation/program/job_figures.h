@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "generation/program/engraving_program.h"
+#include "generation/program/machine_time.h"
 
 namespace scrivafresa {
 
@@ -66,10 +67,11 @@ double JobMinutes(const JobFigures& figures, std::int64_t rapidRate);
 // "cut 1234.5, rapid 456.7 (program units)".
 std::string DescribeJob(const JobFigures& figures);
 
-// "cut 1234.5 mm, rapid 456.7 mm, about 12 min 30 s at F300/F100, rapids 1000 mm/min": the
-// feeds those the program states, the plunge feed named only when it differs.
+// "cut 1234.5 mm, rapid 456.7 mm, about 12 min 30 s at F300/F100": the job taking `minutes`
+// on the machine, the feeds those the program states, the plunge feed named only when it
+// differs.
 std::string DescribeJob(const JobFigures& figures, const ControllerWords& controller,
-                        std::int64_t rapidRate);
+                        double minutes);
 
 // The height a program made with `settings` starts from and lifts to, in program units.
 double TravelHeightInUnits(const ProgramSettings& settings);
@@ -78,25 +80,26 @@ double TravelHeightInUnits(const ProgramSettings& settings);
 std::string OneDecimalText(double value);
 
 // What the job line says of a program: its figures and, for a controller, its words and the
-// rapid rate (thousandths, never 0) its time is reckoned at.
+// time it takes on the machine.
 struct ProgramJob {
     JobFigures figures;
     std::optional<ControllerWords> controller;
-    std::int64_t rapidRate = 0;
+    std::int64_t rapidRate = 0;  // the cap on the rapids (thousandths), or 0: none
+    double machineMinutes = 0;
 };
 
-// The job of a program made with `settings`, measured from X0 Y0 at the travel height; rapids
-// at `rapidRate` (thousandths; 0: the units' default).
+// The job of a program made with `settings`, measured from X0 Y0 at the travel height; with a
+// controller, its time on `machine`, rapids capped at `rapidRate` (thousandths of program units
+// per minute; 0: at the axes' maximum rates).
 ProgramJob MeasureProgramJob(const EngravingProgram& program, const ProgramSettings& settings,
                              const std::optional<ControllerWords>& controller,
-                             std::int64_t rapidRate);
+                             std::int64_t rapidRate, const MachineLimits& machine = {});
 
 // The job line of a program made with `settings`: its lengths from X0 Y0 at the travel height
-// and, for a controller, its time too, rapids at `rapidRate` (thousandths; 0: the units'
-// default).
+// and, for a controller, its time on `machine` too, rapids capped as above.
 std::string DescribeProgramJob(const EngravingProgram& program, const ProgramSettings& settings,
                                const std::optional<ControllerWords>& controller,
-                               std::int64_t rapidRate);
+                               std::int64_t rapidRate, const MachineLimits& machine = {});
 
 // The characters at these indices of the text (counted from 0), each once, as typed.
 std::vector<std::string> UnreadableCharacters(std::string_view text,

@@ -76,8 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"controller_ready",
                    {"--feed", "300", "--plunge-feed", "100.5", "--units", "inch", "--text-height",
                     "0.5", "--spindle", "10000", "Hi"},
-                   "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 5 s at F300/F100.5, rapids "
-                   "40 in/min\n-x=0 -y=0 x=0 y=0"}),
+                   // F300 in/min is far beyond GRBL's 500 mm/min: the axes set the time.
+                   "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 32 s at F300/F100.5\n"
+                   "-x=0 -y=0 x=0 y=0"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CommandLineTest, DrawsTheToolpathAsAnSvgPicture) {

@@ -44,7 +44,7 @@ TEST_F(CommandLineTest, StatsSaysTheFiguresAndTheExtentsAndWritesNoProgram) {
     const ProcessResult fed = Run(With({"--feed", "300", "--plunge-feed", "100"}));
     ASSERT_EQ(fed.status, 0) << fed.err;
     EXPECT_NE(fed.err.find(" mm, about "), std::string::npos) << fed.err;
-    EXPECT_NE(fed.err.find(" at F300/F100, rapids 1000 mm/min\n"), std::string::npos) << fed.err;
+    EXPECT_NE(fed.err.find(" at F300/F100\n"), std::string::npos) << fed.err;
     const ProcessResult fedStats = Run(With({"--feed", "300", "--plunge-feed", "100", "--stats"}));
     EXPECT_EQ(fedStats.status, 0);
     EXPECT_EQ(fedStats.out, "");
@@ -55,18 +55,61 @@ TEST_F(CommandLineTest, StatsSaysTheFiguresAndTheExtentsAndWritesNoProgram) {
                                 fed.err.substr(extents));
 }
 
+// Rapids run at the machine's axis rates (GRBL's 500 mm/min); a rapid rate below them caps
+// them and takes longer, one above them changes nothing.
 TEST_F(CommandLineTest, RapidRateAndInchesChangeOnlyTheTime) {
     const ProcessResult inches =
         Run(With({"--feed", "10", "--units", "inch", "--text-height", "1", "--stats"}));
     ASSERT_EQ(inches.status, 0) << inches.err;
-    EXPECT_NE(inches.err.find(" at F10, rapids 40 in/min\n"), std::string::npos) << inches.err;
-    const ProcessResult faster = Run(With({"--feed", "10", "--units", "inch", "--text-height", "1",
-                                           "--rapid-rate", "80.5", "--stats"}));
-    ASSERT_EQ(faster.status, 0) << faster.err;
-    EXPECT_NE(faster.err.find(" at F10, rapids 80.5 in/min\n"), std::string::npos) << faster.err;
+    EXPECT_NE(inches.err.find(" at F10\n"), std::string::npos) << inches.err;
+    const ProcessResult slower = Run(With({"--feed", "10", "--units", "inch", "--text-height", "1",
+                                           "--rapid-rate", "5.5", "--stats"}));
+    ASSERT_EQ(slower.status, 0) << slower.err;
+    EXPECT_NE(slower.err.find(" at F10\n"), std::string::npos) << slower.err;
     const auto lengths = [](const std::string& err) { return err.substr(0, err.find(", about")); };
-    EXPECT_EQ(lengths(faster.err), lengths(inches.err));
-    EXPECT_NE(faster.err, inches.err);
+    EXPECT_EQ(lengths(slower.err), lengths(inches.err));
+    EXPECT_NE(slower.err, inches.err);
+    const ProcessResult beyond = Run(With({"--feed", "10", "--units", "inch", "--text-height", "1",
+                                           "--rapid-rate", "80.5", "--stats"}));
+    ASSERT_EQ(beyond.status, 0) << beyond.err;
+    EXPECT_EQ(beyond.err, inches.err);
+}
+
+// The machine the time is reckoned on: faster axes, a higher acceleration or a larger junction
+// deviation each shorten the time and nothing else; a machine setting needs --feed and three
+// positive numbers for the axes.
+TEST_F(CommandLineTest, MachineSettingsChangeOnlyTheTime) {
+    const auto seconds = [](const std::string& err) {
+        const std::size_t at = err.find(", about ") + 8;
+        const std::string time = err.substr(at, err.find(" at F") - at);
+        int minutes = 0, secs = 0;
+        if (std::sscanf(time.c_str(), "%d min %d s", &minutes, &secs) == 2)
+            return minutes * 60 + secs;
+        return std::stoi(time);
+    };
+    const ProcessResult grbl = Run(With({"--feed", "300", "--stats"}));
+    ASSERT_EQ(grbl.status, 0) << grbl.err;
+    const auto lengths = [](const std::string& err) { return err.substr(0, err.find(", about")); };
+    for (const std::vector<std::string>& machine :
+         {std::vector<std::string>{"--max-rate", "2000,2000,1000"},
+          std::vector<std::string>{"--acceleration", "100,100,50"},
+          std::vector<std::string>{"--junction-deviation", "0.05"}}) {
+        std::vector<std::string> arguments{"--feed", "300", "--stats"};
+        arguments.insert(arguments.end(), machine.begin(), machine.end());
+        const ProcessResult other = Run(With(arguments));
+        ASSERT_EQ(other.status, 0) << other.err;
+        EXPECT_EQ(lengths(other.err), lengths(grbl.err));
+        EXPECT_LT(seconds(other.err), seconds(grbl.err)) << machine.front();
+    }
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"--feed", "300", "--max-rate", "500,500"},
+          std::vector<std::string>{"--feed", "300", "--acceleration", "10,0,10"},
+          std::vector<std::string>{"--feed", "300", "--junction-deviation", "0"},
+          std::vector<std::string>{"--max-rate", "500,500,500"}}) {
+        const ProcessResult refused = Run(With(wrong));
+        EXPECT_EQ(refused.status, 2) << refused.err;
+        EXPECT_NE(refused.err.find(wrong[wrong.size() - 2]), std::string::npos) << refused.err;
+    }
 }
 
 TEST_F(CommandLineTest, ShortOrderKeepsTheCutLengthAndShortensTheRapids) {

@@ -52,8 +52,16 @@ TEST(JobFiguresTest, TimesPlungesCutsAndRapidsAtTheirOwnRates) {
     const double minutes = kPlunges / 100 + kCuts / 300 + 2.0 / 60 + (kRapid + 3) / 1000;
     EXPECT_NEAR(JobMinutes(figures, DefaultRapidRate(ProgramUnits::Millimetres)), minutes, 1e-12);
     // 0.6244 minutes: 37.5 seconds.
-    EXPECT_EQ(DescribeJob(figures, controller, 1'000'000),
-              "cut 146.0 mm, rapid 64.4 mm, about 37 s at F300/F100, rapids 1000 mm/min");
+    EXPECT_EQ(DescribeJob(figures, controller, minutes),
+              "cut 146.0 mm, rapid 64.4 mm, about 37 s at F300/F100");
+    // The job line's time is the machine's: the planner's on GRBL's settings, slower than
+    // the lengths at the feeds, and slower still with the rapids capped below the axes' rates.
+    const ProgramJob job = MeasureProgramJob(program, ProgramSettings{100, 2, -1}, controller, 0);
+    EXPECT_DOUBLE_EQ(job.machineMinutes, MachineMinutes(program.text, {}, 2));
+    EXPECT_GT(job.machineMinutes, minutes);
+    EXPECT_GT(
+        MeasureProgramJob(program, ProgramSettings{100, 2, -1}, controller, 100'000).machineMinutes,
+        job.machineMinutes);
 }
 
 TEST(JobFiguresTest, ReadsModalMovesAndFeedsAsAControllerDoes) {
@@ -73,7 +81,7 @@ struct DescribeCase {
     std::string name;
     JobFigures figures;
     ControllerWords controller;
-    std::int64_t rapidRate;
+    double minutes;
     std::string line;
 };
 
@@ -85,35 +93,31 @@ class Describe : public ::testing::TestWithParam<DescribeCase> {};
 
 TEST_P(Describe, SaysTheLengthsAndTheTime) {
     const DescribeCase& c = GetParam();
-    EXPECT_EQ(DescribeJob(c.figures, c.controller, c.rapidRate), c.line);
+    EXPECT_EQ(DescribeJob(c.figures, c.controller, c.minutes), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     JobFigures, Describe,
-    ::testing::Values(
-        DescribeCase{
-            "minutes_and_seconds",
-            {1234.54, 456.66, 12.0, true},
-            {300'000, 100'000},
-            1'000'000,
-            // 12 min + 0.45666 min of rapids: 12 min 27.4 s.
-            "cut 1234.5 mm, rapid 456.7 mm, about 12 min 27 s at F300/F100, rapids 1000 mm/min"},
-        DescribeCase{"plunge_at_the_cutting_feed_names_one_feed",
-                     {10, 0, 0.5, true},
-                     {12'500, 12'500},
-                     1'000'000,
-                     "cut 10.0 mm, rapid 0.0 mm, about 30 s at F12.5, rapids 1000 mm/min"},
-        DescribeCase{"hours_in_inches",
-                     {100, 80, 60.5, true},
-                     {2'000, 0, ProgramUnits::Inches},
-                     DefaultRapidRate(ProgramUnits::Inches),
-                     // 60.5 min + 2 min of rapids at 40 in/min.
-                     "cut 100.0 in, rapid 80.0 in, about 1 h 2 min at F2, rapids 40 in/min"},
-        DescribeCase{"a_feed_move_without_a_feed_gives_no_time",
-                     {10, 5, 0, false},
-                     {300'000, 0},
-                     1'000'000,
-                     "cut 10.0 mm, rapid 5.0 mm"}),
+    ::testing::Values(DescribeCase{"minutes_and_seconds",
+                                   {1234.54, 456.66, 12.0, true},
+                                   {300'000, 100'000},
+                                   12.45666,  // 12 min 27.4 s
+                                   "cut 1234.5 mm, rapid 456.7 mm, about 12 min 27 s at F300/F100"},
+                      DescribeCase{"plunge_at_the_cutting_feed_names_one_feed",
+                                   {10, 0, 0.5, true},
+                                   {12'500, 12'500},
+                                   0.5,
+                                   "cut 10.0 mm, rapid 0.0 mm, about 30 s at F12.5"},
+                      DescribeCase{"hours_in_inches",
+                                   {100, 80, 60.5, true},
+                                   {2'000, 0, ProgramUnits::Inches},
+                                   62.5,
+                                   "cut 100.0 in, rapid 80.0 in, about 1 h 2 min at F2"},
+                      DescribeCase{"a_feed_move_without_a_feed_gives_no_time",
+                                   {10, 5, 0, false},
+                                   {300'000, 0},
+                                   1,
+                                   "cut 10.0 mm, rapid 5.0 mm"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

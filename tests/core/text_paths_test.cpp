@@ -138,16 +138,30 @@ TEST(TextPathsTest, AStrokeFacesStrokesAreCutAsTheyAreByEveryStrategy) {
     }
 }
 
-// The short order moves whole paths: the program holds the same cuts, only fewer rapids.
-TEST(TextPathsTest, TheShortOrderKeepsEveryPath) {
+// The short order joins each glyph's paths and reorders them: the program reaches as far,
+// with fewer lifts, and each glyph of one part in one path.
+TEST(TextPathsTest, TheShortOrderJoinsEachGlyphsPaths) {
     OutlineSource source(kDejaVuSans);
     TextPaths paths;
-    const EngravingRun asIs = EngraveText(source, paths, "oHo Ho", Font(-48), {}, kVCarve);
-    const EngravingRun reordered = EngraveText(source, paths, "oHo Ho", Font(-48), {}, kVCarve,
-                                               std::nullopt, PathOrder::Short);
-    EXPECT_NE(reordered.program.text, asIs.program.text);
-    EXPECT_EQ(reordered.program.lineCount, asIs.program.lineCount);
-    EXPECT_EQ(reordered.program.extents, asIs.program.extents);
+    auto lifts = [](const EngravingProgram& program) {
+        std::size_t count = 0;
+        for (std::size_t at = program.text.find("G0 Z"); at != std::string::npos;
+             at = program.text.find("G0 Z", at + 1))
+            ++count;
+        return count;
+    };
+    ProgramSettings small;
+    small.scale = 10;  // letters 4.8 units tall: every way along a groove beats a lift
+    const StrategySettings uncapped{Strategy::VCarve, 90, std::nullopt};
+    for (const StrategySettings& strategy : {uncapped, kCenterline}) {
+        const EngravingRun asIs = EngraveText(source, paths, "oHo Ho", Font(-48), small, strategy);
+        const EngravingRun reordered = EngraveText(source, paths, "oHo Ho", Font(-48), small,
+                                                   strategy, std::nullopt, PathOrder::Short);
+        EXPECT_NE(reordered.program.text, asIs.program.text);
+        EXPECT_EQ(reordered.program.extents, asIs.program.extents);
+        EXPECT_LT(lifts(reordered.program), lifts(asIs.program));
+        EXPECT_EQ(lifts(reordered.program), 5u);
+    }
 }
 
 // The Z of every feed move of a program, and its X and Y ranges.

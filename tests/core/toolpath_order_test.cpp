@@ -386,5 +386,20 @@ TEST(ShortToolPathOrderTest, TurnsPathsAndLeavesEmptyOnesLast) {
     EXPECT_TRUE(ordered[3].points.empty());
 }
 
+// A V-carve path made to start at its shallow end keeps that start, though running it backwards
+// would save travel: the bit would plunge straight to the deep end. One that is as deep at both
+// ends may still run backwards.
+TEST(ShortToolPathOrderTest, NeverStartsAVCarvePathAtItsDeepEnd) {
+    ToolPaths made(2);
+    made[0].points = {{100, 0, 0}, {0, 0, 5}};
+    made[0].depth = PathDepth::Varying;
+    made[1] = made[0];
+    made[1].points = {{200, 0, 2}, {150, 0, 2}};
+    const ToolPaths ordered = OrderToolPathsForShortRapids(made, {0, 0, 0});
+    ASSERT_EQ(ordered.size(), 2u);
+    EXPECT_EQ(ordered[0].points, made[0].points);
+    EXPECT_EQ(ordered[1].points, (std::vector<PathPoint>{{150, 0, 2}, {200, 0, 2}}));
+}
+
 }  // namespace
 }  // namespace scrivafresa

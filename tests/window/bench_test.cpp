@@ -542,7 +542,7 @@ TEST_F(BenchTest, StatusBarSaysWhatTheRunCostAndWhatWasLeftOut) {
     bench->GenerateProgram->trigger();
     EXPECT_TRUE(bench->Job->text().contains(QStringLiteral(" mm，约 ")))
         << bench->Job->text().toStdString();
-    EXPECT_TRUE(bench->Job->text().contains(QStringLiteral("快移 1000 mm/min")))
+    EXPECT_FALSE(bench->Job->text().contains(QStringLiteral("mm/min")))
         << bench->Job->text().toStdString();
 
     // A hundred and fifty letters run past the point limit.

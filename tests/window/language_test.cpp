@@ -126,8 +126,7 @@ TEST_F(WindowMessageLanguageTest, TheStatusBarAfterARunWithAStandInFaceIsChinese
     ASSERT_TRUE(desktop.errors.empty()) << desktop.errors.front().toStdString();
     const QString job = bench->Job->text();
     EXPECT_TRUE(job.contains(QStringLiteral(" mm，约 "))) << job.toStdString();
-    EXPECT_TRUE(job.contains(QStringLiteral("（F250/F80.5，快移 1000 mm/min）")))
-        << job.toStdString();
+    EXPECT_TRUE(job.contains(QStringLiteral("（F250/F80.5）"))) << job.toStdString();
     EXPECT_FALSE(job.contains(QStringLiteral("about"))) << job.toStdString();
     for (const QString& text : StatusTexts()) EXPECT_TRUE(HoldsChinese(text)) << text.toStdString();
 }

@@ -1,0 +1,375 @@
+#include "generation/paths/axis_linking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <queue>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace scrivafresa {
+namespace {
+
+// The time of one straight move from rest to rest, in seconds: a trapezoid when the move is
+// long enough to reach `rate`, else a triangle.
+double MoveSeconds(double length, double rate, double acceleration) {
+    const double speed = rate / 60;
+    if (!(length > 0) || !(speed > 0) || !(acceleration > 0)) return 0;
+    if (length <= speed * speed / acceleration) return 2 * std::sqrt(length / acceleration);
+    return length / speed + speed / acceleration;
+}
+
+// One glyph's axis paths as a graph: the points where they meet are shared nodes.
+class GlyphLinker {
+  public:
+    GlyphLinker(const ToolPaths& paths, const std::vector<std::size_t>& members,
+                const LinkCosts& costs)
+        : costs_(costs), kind_(paths[members.front()].depth) {
+        for (std::size_t m : members) AddChain(paths[m]);
+        SplitAtMeetings();
+        entries_.resize(nodes_.size());
+        for (std::size_t c = 0; c < chains_.size(); ++c) ListEntries(c);
+        grooves_.resize(nodes_.size());
+        left_ = chains_.size();
+    }
+
+    ToolPaths Link(const ToolPath& model) {
+        ToolPaths linked;
+        int at = -1;
+        while (left_ > 0) {
+            ToolPath& path = linked.emplace_back();
+            path.depth = kind_;
+            path.group = 0;
+            path.character = model.character;
+            const auto [chain, entry] = BestStart(at);
+            at = Cut(chain, entry, path);
+            while (true) {
+                if (const auto next = StraightestAt(at, path); next.first >= 0) {
+                    at = Cut(next.first, next.second, path);
+                    continue;
+                }
+                // Along the groove to the nearest branch left, unless a lift to the best start
+                // left is quicker.
+                const std::vector<int> way = GrooveTo(at);
+                if (way.empty()) break;
+                if (GrooveSeconds(way) >= LiftSeconds(at, Entries(BestStart(at)))) break;
+                const auto [chain2, entry2] = EntryAt(way.back());
+                for (std::size_t k = 1; k < way.size(); ++k)
+                    Append(path, way[k], nodes_[way[k]].depth);
+                at = Cut(chain2, entry2, path);
+            }
+        }
+        return linked;
+    }
+
+  private:
+    struct Node {
+        double x = 0;
+        double y = 0;
+        double depth = 0;  // pixels below the surface; the shallowest of the paths meeting here
+    };
+
+    struct Chain {
+        std::vector<int> nodes;
+        std::vector<double> depths;  // the path's own depth at each node
+        bool closed = false;
+        bool cut = false;
+    };
+
+    int NodeOf(const PathPoint& p) {
+        const auto [it, added] = index_.try_emplace({p.x, p.y}, static_cast<int>(nodes_.size()));
+        if (added) {
+            nodes_.push_back({p.x, p.y, p.depth});
+        } else {
+            Node& node = nodes_[it->second];
+            node.depth = std::min(node.depth, p.depth);
+        }
+        return it->second;
+    }
+
+    void AddChain(const ToolPath& path) {
+        Chain& chain = chains_.emplace_back();
+        chain.closed = path.closed;
+        chain.nodes.reserve(path.points.size());
+        chain.depths.reserve(path.points.size());
+        for (const PathPoint& p : path.points) {
+            chain.nodes.push_back(NodeOf(p));
+            chain.depths.push_back(p.depth);
+        }
+    }
+
+    // Chains that meet at a point inside one of them are split there: a branch's end in the
+    // middle of a longer one (a junction it ran straight through) is where either may go on.
+    void SplitAtMeetings() {
+        std::vector<int> uses(nodes_.size());
+        for (const Chain& chain : chains_)
+            for (int node : chain.nodes) ++uses[node];
+        std::vector<Chain> split;
+        split.reserve(chains_.size());
+        for (Chain& chain : chains_) {
+            std::vector<int> nodes = std::move(chain.nodes);
+            std::vector<double> depths = std::move(chain.depths);
+            if (chain.closed) {
+                const auto meeting =
+                    std::find_if(nodes.begin(), nodes.end(), [&](int n) { return uses[n] > 1; });
+                if (meeting == nodes.end()) {
+                    split.push_back({std::move(nodes), std::move(depths), true});
+                    continue;
+                }
+                const auto turn = meeting - nodes.begin();
+                std::rotate(nodes.begin(), meeting, nodes.end());
+                std::rotate(depths.begin(), depths.begin() + turn, depths.end());
+                nodes.push_back(nodes.front());
+                depths.push_back(depths.front());
+            }
+            std::size_t from = 0;
+            for (std::size_t k = 1; k < nodes.size(); ++k) {
+                if (k + 1 < nodes.size() && uses[nodes[k]] < 2) continue;
+                const auto begin = static_cast<std::ptrdiff_t>(from);
+                const auto end = static_cast<std::ptrdiff_t>(k + 1);
+                split.push_back({{nodes.begin() + begin, nodes.begin() + end},
+                                 {depths.begin() + begin, depths.begin() + end},
+                                 false});
+                from = k;
+            }
+        }
+        chains_ = std::move(split);
+    }
+
+    // Where a chain may be entered: an open one at either end, a closed one at any point.
+    void ListEntries(std::size_t c) {
+        const Chain& chain = chains_[c];
+        if (chain.closed) {
+            for (std::size_t k = 0; k < chain.nodes.size(); ++k)
+                entries_[chain.nodes[k]].push_back({static_cast<int>(c), k});
+        } else {
+            entries_[chain.nodes.front()].push_back({static_cast<int>(c), 0});
+            entries_[chain.nodes.back()].push_back({static_cast<int>(c), chain.nodes.size() - 1});
+        }
+    }
+
+    double DepthMm(int node) const {
+        return kind_ == PathDepth::Engraving ? costs_.engravingDepth
+                                             : nodes_[node].depth * costs_.mmPerPixel;
+    }
+
+    double Gap(int a, int b) const {
+        return std::hypot(nodes_[a].x - nodes_[b].x, nodes_[a].y - nodes_[b].y);
+    }
+
+    // The node where the tool enters `chain` at `entry`.
+    int Entries(std::pair<int, std::size_t> start) const {
+        return chains_[start.first].nodes[start.second];
+    }
+
+    // Lifting at `from` (or starting, when -1), a rapid above the work and a plunge at `to`.
+    double LiftSeconds(int from, int to) const {
+        const double a = costs_.acceleration;
+        double seconds = MoveSeconds(costs_.travelHeight + DepthMm(to), costs_.plungeFeed, a);
+        if (from >= 0) {
+            seconds += MoveSeconds(costs_.travelHeight + DepthMm(from), costs_.rapidRate, a);
+            seconds += MoveSeconds(Gap(from, to) * costs_.mmPerPixel, costs_.rapidRate, a);
+        }
+        return seconds;
+    }
+
+    // The chain left to cut whose entry takes least time to reach from `at` by a lift (from the
+    // glyph's first point when -1): so the shallowest end, unless a deeper one is much nearer.
+    std::pair<int, std::size_t> BestStart(int at) const {
+        std::pair<int, std::size_t> best{-1, 0};
+        double bestSeconds = std::numeric_limits<double>::infinity();
+        for (std::size_t c = 0; c < chains_.size(); ++c) {
+            const Chain& chain = chains_[c];
+            if (chain.cut) continue;
+            const std::size_t last = chain.nodes.size() - 1;
+            std::size_t entry = 0;
+            if (chain.closed) {
+                for (std::size_t k = 1; k <= last; ++k)
+                    if (DepthMm(chain.nodes[k]) < DepthMm(chain.nodes[entry])) entry = k;
+            } else if (DepthMm(chain.nodes[last]) < DepthMm(chain.nodes[0])) {
+                entry = last;
+            }
+            const int node = chain.nodes[entry];
+            // Without a lift to weigh, the shallowest entry; the gap only breaks ties.
+            const double seconds =
+                at >= 0 ? LiftSeconds(at, node) : DepthMm(node) * 1e6 + nodes_[node].x;
+            if (seconds < bestSeconds) {
+                bestSeconds = seconds;
+                best = {static_cast<int>(c), entry};
+            }
+        }
+        return best;
+    }
+
+    // A chain left to cut that can be entered at `node`, or -1.
+    std::pair<int, std::size_t> EntryAt(int node) const {
+        for (const auto& [c, k] : entries_[node])
+            if (!chains_[c].cut) return {c, k};
+        return {-1, 0};
+    }
+
+    // The chain left to cut entered at `node` that runs on straightest from the path's last
+    // move, or -1.
+    std::pair<int, std::size_t> StraightestAt(int node, const ToolPath& path) const {
+        std::pair<int, std::size_t> best{-1, 0};
+        double bestStraightness = -2;
+        const std::size_t n = path.points.size();
+        const double ax = n > 1 ? path.points[n - 1].x - path.points[n - 2].x : 0;
+        const double ay = n > 1 ? path.points[n - 1].y - path.points[n - 2].y : 0;
+        for (const auto& [c, k] : entries_[node]) {
+            const Chain& chain = chains_[c];
+            if (chain.cut) continue;
+            const std::size_t size = chain.nodes.size();
+            const std::size_t step = chain.closed || k == 0 ? (k + 1) % size : k - 1;
+            const Node& next = nodes_[chain.nodes[step]];
+            const double bx = next.x - nodes_[node].x, by = next.y - nodes_[node].y;
+            const double norm = std::hypot(ax, ay) * std::hypot(bx, by);
+            const double straightness = norm > 0 ? (ax * bx + ay * by) / norm : -1;
+            if (straightness > bestStraightness) {
+                bestStraightness = straightness;
+                best = {c, k};
+            }
+        }
+        return best;
+    }
+
+    // A move to `node` at `depth`, unless the path is there already. A move down or up at one
+    // point is kept: the axis's paths meet at a junction at depths a rounding apart.
+    void Append(ToolPath& path, int node, double depth) {
+        const Node& n = nodes_[node];
+        if (!path.points.empty()) {
+            const PathPoint& last = path.points.back();
+            if (last.x == n.x && last.y == n.y && last.depth == depth) return;
+            const int from = index_.at({last.x, last.y});
+            if (from != node) {
+                grooves_[from].push_back({node, Gap(from, node)});
+                grooves_[node].push_back({from, Gap(from, node)});
+            }
+        }
+        path.points.push_back({n.x, n.y, depth});
+    }
+
+    // Cuts the chain from its entry (round to the entry again when closed) and returns the
+    // node where it ends.
+    int Cut(int c, std::size_t entry, ToolPath& path) {
+        Chain& chain = chains_[c];
+        chain.cut = true;
+        --left_;
+        const std::size_t size = chain.nodes.size();
+        auto at = [&](std::size_t k) { Append(path, chain.nodes[k], chain.depths[k]); };
+        if (chain.closed) {
+            for (std::size_t k = 0; k <= size; ++k) at((entry + k) % size);
+        } else if (entry == 0) {
+            for (std::size_t k = 0; k < size; ++k) at(k);
+        } else {
+            for (std::size_t k = size; k-- > 0;) at(k);
+        }
+        return path.points.empty() ? chain.nodes[entry]
+                                   : index_.at({path.points.back().x, path.points.back().y});
+    }
+
+    // The shortest way along the grooves cut so far from `from` to a node where a chain left to
+    // cut can be entered, `from` first; empty when no such node is reachable.
+    std::vector<int> GrooveTo(int from) {
+        // The search's marks are kept from search to search and only those it set are cleared:
+        // a glyph of thousands of points is searched once for each of its branches.
+        if (distance_.size() != nodes_.size()) {
+            distance_.assign(nodes_.size(), std::numeric_limits<double>::infinity());
+            previous_.assign(nodes_.size(), -1);
+        }
+        auto reach = [&](int node, double d, int before) {
+            if (distance_[node] == std::numeric_limits<double>::infinity())
+                reached_.push_back(node);
+            distance_[node] = d;
+            previous_[node] = before;
+        };
+        using Item = std::pair<double, int>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+        reach(from, 0, -1);
+        queue.push({0, from});
+        std::vector<int> way;
+        while (!queue.empty()) {
+            const auto [d, node] = queue.top();
+            queue.pop();
+            if (d > distance_[node]) continue;
+            if (node != from && EntryAt(node).first >= 0) {
+                for (int n = node; n >= 0; n = previous_[n]) way.push_back(n);
+                std::reverse(way.begin(), way.end());
+                break;
+            }
+            for (const auto& [next, length] : grooves_[node])
+                if (d + length < distance_[next]) {
+                    reach(next, d + length, node);
+                    queue.push({d + length, next});
+                }
+        }
+        for (int node : reached_) distance_[node] = std::numeric_limits<double>::infinity();
+        reached_.clear();
+        return way;
+    }
+
+    // Moving along the groove: one move from rest to rest at the feed, slowed at its turns as
+    // the cut was.
+    double GrooveSeconds(const std::vector<int>& way) const {
+        double length = 0;
+        for (std::size_t k = 1; k < way.size(); ++k) length += Gap(way[k - 1], way[k]);
+        return MoveSeconds(length * costs_.mmPerPixel, costs_.feed, costs_.acceleration);
+    }
+
+    struct PointKey {
+        double x = 0;
+        double y = 0;
+        bool operator==(const PointKey&) const = default;
+    };
+    struct PointHash {
+        std::size_t operator()(const PointKey& k) const {
+            return std::hash<double>()(k.x) * 0x9E3779B97F4A7C15ull ^ std::hash<double>()(k.y);
+        }
+    };
+
+    const LinkCosts& costs_;
+    PathDepth kind_;
+    std::vector<Node> nodes_;
+    std::unordered_map<PointKey, int, PointHash> index_;
+    std::vector<Chain> chains_;
+    std::vector<std::vector<std::pair<int, std::size_t>>> entries_;  // chain and place, per node
+    std::vector<std::vector<std::pair<int, double>>> grooves_;       // cut neighbours, per node
+    std::size_t left_ = 0;
+    std::vector<double> distance_;  // GrooveTo's, infinite between searches
+    std::vector<int> previous_;
+    std::vector<int> reached_;
+};
+
+}  // namespace
+
+ToolPaths LinkAxisPaths(const ToolPaths& paths, const LinkCosts& costs,
+                        const std::function<bool(const ToolPath&)>& written) {
+    ToolPaths linked;
+    linked.reserve(paths.size());
+    for (std::size_t begin = 0; begin < paths.size();) {
+        std::size_t end = begin + 1;
+        while (end < paths.size() && paths[end].character == paths[begin].character) ++end;
+        // The glyph's axis paths: its own, on their own, written, of one depth kind.
+        std::vector<std::size_t> members, others;
+        for (std::size_t i = begin; i < end; ++i) {
+            const ToolPath& path = paths[i];
+            const bool axis = path.group == 0 && path.points.size() > 1 && written(path) &&
+                              path.depth == paths[begin].depth;
+            (axis ? members : others).push_back(i);
+        }
+        if (members.size() > 1) {
+            for (ToolPath& path : GlyphLinker(paths, members, costs).Link(paths[members.front()]))
+                linked.push_back(std::move(path));
+        } else {
+            others.insert(others.begin(), members.begin(), members.end());
+            std::sort(others.begin(), others.end());
+        }
+        for (std::size_t i : others) linked.push_back(paths[i]);
+        begin = end;
+    }
+    return linked;
+}
+
+}  // namespace scrivafresa

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include "generation/paths/toolpath.h"
+
+namespace scrivafresa {
+
+// What a machine takes to move, for weighing a lift against a move at depth: lengths in mm,
+// rates in mm/min, acceleration in mm/s².
+struct LinkCosts {
+    double mmPerPixel = 1;
+    double travelHeight = 2;    // how far above the surface the tool lifts
+    double engravingDepth = 1;  // how deep a PathDepth::Engraving path is cut, below the surface
+    double feed = 300;          // cutting, and moving along a groove already cut
+    double plungeFeed = 300;    // entering the work
+    double rapidRate = 500;     // lifting and moving above the work
+    double acceleration = 10;   // every axis
+};
+
+// The paths each glyph's medial axis was cut in, joined into few long paths: a path goes on
+// through a junction down a branch not yet cut; where none is left at its end, it follows the
+// groove already cut, at the groove's own depth, to the nearest branch left, whenever that
+// takes less time than a lift, a rapid and a plunge. Each path starts at its shallow end. The
+// glyphs are told apart by their paths' `character`; passes of a group above 0, and glyphs of
+// one path, are kept as they are, and so is every path that `written` says the program leaves
+// out. Every segment of the input is cut, each at its own depth; the joining moves run only over
+// segments cut before them in the same path.
+ToolPaths LinkAxisPaths(const ToolPaths& paths, const LinkCosts& costs,
+                        const std::function<bool(const ToolPath&)>& written);
+
+}  // namespace scrivafresa

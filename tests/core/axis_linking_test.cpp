@@ -1,0 +1,222 @@
+#include "generation/paths/axis_linking.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "generation/paths/medial_axis.h"
+#include "generation/paths/text_paths.h"
+#include "generation/program/engraving_run.h"
+#include "tests/core/glyph_raster.h"
+
+namespace scrivafresa {
+namespace {
+
+using test_support::kDejaVuSans;
+using test_support::kUMing;
+using test_support::TraceGlyph;
+
+using Point = std::pair<double, double>;
+using Segment = std::pair<Point, Point>;
+
+Segment SegmentOf(const PathPoint& a, const PathPoint& b) {
+    const Point p{a.x, a.y}, q{b.x, b.y};
+    return {std::min(p, q), std::max(p, q)};
+}
+
+// Every move of the path across the work (not those down or up at one point).
+template <typename F>
+void ForEachSegment(const ToolPath& path, F&& f) {
+    auto across = [&](const PathPoint& a, const PathPoint& b) {
+        if (a.x != b.x || a.y != b.y) f(a, b);
+    };
+    for (std::size_t k = 1; k < path.points.size(); ++k) across(path.points[k - 1], path.points[k]);
+    if (path.closed && path.points.size() > 2) across(path.points.back(), path.points.front());
+}
+
+// The deepest the paths go at each of their points.
+std::map<Point, double> Deepest(const ToolPaths& paths) {
+    std::map<Point, double> deepest;
+    for (const ToolPath& path : paths)
+        for (const PathPoint& p : path.points) {
+            const auto [it, added] = deepest.try_emplace({p.x, p.y}, p.depth);
+            if (!added) it->second = std::max(it->second, p.depth);
+        }
+    return deepest;
+}
+
+bool always(const ToolPath&) {
+    return true;
+}
+
+struct GlyphCase {
+    const char* name;
+    const std::string* file;
+    char32_t character;
+    bool vcarve;
+    std::size_t regions;  // the glyph's separate parts: one path each
+};
+
+class LinkedGlyph : public ::testing::TestWithParam<GlyphCase> {};
+
+// Linked, a glyph's axis is cut as before: every segment, each point as deep, and no deeper
+// anywhere; a segment is only run again after it was cut in the same path; each path starts
+// at its shallow end; and each region of the glyph (at the em of 12 mm, where every way along
+// the groove is quicker than a lift) is one path.
+TEST_P(LinkedGlyph, CutsTheSameAxisInFewerPathsFromTheirShallowEnds) {
+    const GlyphCase& c = GetParam();
+    const GlyphContours contours = TraceGlyph(*c.file, 0, c.character, 100);
+    ASSERT_FALSE(contours.empty());
+    ToolPaths made = c.vcarve ? VCarvePaths(contours, {}) : CenterlinePaths(contours, {});
+    ASSERT_GT(made.size(), 1u);
+    LinkCosts costs;
+    costs.mmPerPixel = 0.12;  // an em of 12 mm
+    const ToolPaths linked = LinkAxisPaths(made, costs, always);
+
+    std::set<Segment> madeSegments, linkedSegments;
+    for (const ToolPath& path : made)
+        ForEachSegment(path, [&](const PathPoint& a, const PathPoint& b) {
+            madeSegments.insert(SegmentOf(a, b));
+        });
+    const std::map<Point, double> deepest = Deepest(made);
+    for (const ToolPath& path : linked) {
+        EXPECT_FALSE(path.closed);
+        EXPECT_LE(path.points.front().depth, path.points.back().depth + 1e-9)
+            << "a path starts at its deep end";
+        ForEachSegment(path, [&](const PathPoint& a, const PathPoint& b) {
+            const Segment s = SegmentOf(a, b);
+            EXPECT_TRUE(madeSegments.contains(s)) << "a move off the axis";
+            linkedSegments.insert(s);
+        });
+        for (const PathPoint& p : path.points)
+            EXPECT_LE(p.depth, deepest.at({p.x, p.y}) + 1e-9) << "deeper than the groove";
+    }
+    EXPECT_EQ(linkedSegments, madeSegments);
+    EXPECT_EQ(Deepest(linked), deepest);
+
+    // A segment's first run in the linked paths is a cut at its own depths; later runs follow a
+    // groove that is there already. So the first run of each segment must be the made one's.
+    std::map<Segment, std::pair<double, double>> madeDepths;
+    for (const ToolPath& path : made)
+        ForEachSegment(path, [&](const PathPoint& a, const PathPoint& b) {
+            const bool forward = Point{a.x, a.y} < Point{b.x, b.y};
+            madeDepths.try_emplace(SegmentOf(a, b), forward ? a.depth : b.depth,
+                                   forward ? b.depth : a.depth);
+        });
+    std::set<Segment> seen;
+    for (const ToolPath& path : linked)
+        ForEachSegment(path, [&](const PathPoint& a, const PathPoint& b) {
+            const Segment s = SegmentOf(a, b);
+            if (!seen.insert(s).second) return;
+            const bool forward = Point{a.x, a.y} < Point{b.x, b.y};
+            const auto [from, to] = madeDepths.at(s);
+            EXPECT_NEAR(forward ? a.depth : b.depth, from, 1e-9);
+            EXPECT_NEAR(forward ? b.depth : a.depth, to, 1e-9);
+        });
+    EXPECT_EQ(linked.size(), c.regions) << made.size() << " paths made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Glyphs, LinkedGlyph,
+                         ::testing::Values(GlyphCase{"VCarveH", &kDejaVuSans, U'H', true, 1},
+                                           GlyphCase{"VCarveE", &kDejaVuSans, U'e', true, 1},
+                                           GlyphCase{"VCarveW", &kDejaVuSans, U'W', true, 1},
+                                           GlyphCase{"VCarveSun", &kUMing, U'日', true, 1},
+                                           GlyphCase{"VCarveYu", &kUMing, U'宇', true, 2},
+                                           GlyphCase{"CenterlineH", &kDejaVuSans, U'H', false, 1},
+                                           GlyphCase{"CenterlineSun", &kUMing, U'日', false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A stroke with a short branch at its far end and one at its near end: once the stroke is cut,
+// the near branch is reached along the groove when that is quicker than a lift, rapid and
+// plunge, which depends on how long the groove is on the machine.
+TEST(AxisLinkingTest, FollowsTheGrooveOnlyWhenQuickerThanALift) {
+    ToolPaths made(3);
+    made[0].points = {{0, 0, 0}, {100, 0, 0}};
+    made[1].points = {{100, 0, 0}, {100, 5, 0}};
+    made[2].points = {{0, 0, 0}, {0, 5, 0}};
+    LinkCosts near, far;
+    near.mmPerPixel = 0.01;  // a groove of 1 mm
+    far.mmPerPixel = 1;      // a groove of 100 mm
+    EXPECT_EQ(LinkAxisPaths(made, near, always).size(), 1u);
+    EXPECT_EQ(LinkAxisPaths(made, far, always).size(), 2u);
+}
+
+// V-carve paths start at their shallow end; passes of a group, paths the program leaves out and
+// glyphs of one path are kept as they are.
+TEST(AxisLinkingTest, KeepsPassesUnwrittenPathsAndLonePaths) {
+    ToolPaths made(5);
+    made[0].points = {{0, 0, 3}, {10, 0, 1}, {20, 0, 0}};
+    made[0].depth = PathDepth::Varying;
+    made[1].points = {{10, 0, 1}, {10, 10, 0}};
+    made[1].depth = PathDepth::Varying;
+    made[2].points = {{0, 0, 1}, {5, 0, 1}, {5, 5, 1}};
+    made[2].closed = true;
+    made[2].group = 1;
+    made[2].depth = PathDepth::Varying;
+    made[3].points = {{9000, 0, 0}, {9010, 0, 0}};
+    made[3].depth = PathDepth::Varying;
+    made[4].points = {{50, 0, 0}, {60, 0, 2}};
+    made[4].depth = PathDepth::Varying;
+    made[4].character = 1;
+    const ToolPaths linked =
+        LinkAxisPaths(made, {}, [](const ToolPath& path) { return path.points.front().x < 5000; });
+    ASSERT_EQ(linked.size(), 4u);
+    // From a shallow end, (10, 10), through the junction to the deep end, back along the
+    // groove and on to the other shallow end: quicker than a lift from 3 mm deep.
+    EXPECT_EQ(linked[0].points,
+              (std::vector<PathPoint>{{10, 10, 0}, {10, 0, 1}, {0, 0, 3}, {10, 0, 1}, {20, 0, 0}}));
+    EXPECT_EQ(linked[1], made[2]);
+    EXPECT_EQ(linked[2], made[3]);
+    EXPECT_EQ(linked[3], made[4]);
+}
+
+// The issue's two jobs, under the short order: no more plunges than the best-known free
+// peer's programs (17 and 38).
+struct PeerJob {
+    const char* name;
+    const std::string* file;
+    const char* text;
+    std::size_t peerPlunges;
+};
+
+class PeerJobs : public ::testing::TestWithParam<PeerJob> {};
+
+TEST_P(PeerJobs, PlungeNoMoreThanThePeer) {
+    const PeerJob& job = GetParam();
+    OutlineSource source(*job.file);
+    TextPaths paths;
+    EngravingFont font;
+    font.Name = "any";
+    font.Height = -48;
+    ProgramSettings settings;
+    settings.unitSize = UnitSize{3, 12'000, 2'000, -1'000};
+    ControllerWords controller;
+    controller.feed = 300'000;  // thousandths
+    const StrategySettings vcarve{Strategy::VCarve, 90, std::nullopt};
+    auto plunges = [&](PathOrder order) {
+        const EngravingRun run =
+            EngraveText(source, paths, job.text, font, settings, vcarve, controller, order);
+        std::size_t count = 0;
+        for (std::size_t at = run.program.text.find("G0 Z"); at != std::string::npos;
+             at = run.program.text.find("G0 Z", at + 1))
+            ++count;
+        return count - 1;  // the last lift ends the program
+    };
+    const std::size_t asIs = plunges(PathOrder::AsIs);
+    const std::size_t linked = plunges(PathOrder::Short);
+    EXPECT_LE(linked, job.peerPlunges) << "as is: " << asIs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Issue, PeerJobs,
+                         ::testing::Values(PeerJob{"HelloWorld", &kDejaVuSans, "Hello, World!", 17},
+                                           PeerJob{"TenCjk", &kUMing, "天地玄黄宇宙洪荒日月", 38}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace scrivafresa
