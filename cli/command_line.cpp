@@ -22,6 +22,7 @@ constexpr std::int64_t kDefaultPoints = 36;
 constexpr std::int64_t kMaxPoints = 10000;
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMaxSerialStart = 999'999'999'999;
 
 // Thousandths as the shortest decimal text: 10000 -> "10", 1 -> "0.001".
 std::string DecimalText(std::int64_t thousandths) {
@@ -70,7 +71,9 @@ enum class Option {
     MaxDepth,
     SpindleWait,
     WorkAreaSize,
-    TextHeight
+    TextHeight,
+    Batch,
+    SerialStart
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -119,6 +122,8 @@ constexpr OptionName kOptions[] = {
     {"--spindle-wait", Option::SpindleWait, Takes::Seconds, 0, kMaxSpindleWait},
     {"--work-area", Option::WorkAreaSize, Takes::Text},
     {"--text-height", Option::TextHeight, Takes::Text},  // the same as --travel
+    {"--batch", Option::Batch, Takes::File},
+    {"--serial-start", Option::SerialStart, Takes::WholeNumber, 0, kMaxSerialStart},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -293,6 +298,7 @@ struct GivenOptions {
     std::string_view needsFeed;    // an option that only makes sense with --feed
     std::string_view needsVCarve;  // an option that only makes sense with --strategy vcarve
     std::string_view spindleWait;  // --spindle-wait, which only makes sense with --spindle
+    bool serialStartGiven = false;
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -353,6 +359,8 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
                 return "--work-area needs a width and a height above 0 such as 200x150 (at most "
                        "four decimals each), not " + Quoted(text);
             break;
+        case Option::Batch: request.batchFile = text; break;
+        case Option::SerialStart: request.serialStart = value.number; given.serialStartGiven = true; break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
     }
@@ -376,13 +384,30 @@ std::optional<std::string> ControllerProblem(const GivenOptions& given) {
     return std::nullopt;
 }
 
+// The rules of a batch: one program per row of a table, each in its own file.
+std::optional<std::string> BatchProblem(const GivenOptions& given) {
+    const EngraveRequest& request = given.request;
+    if (!request.batchFile) {
+        if (given.serialStartGiven) return "--serial-start needs --batch";
+        return std::nullopt;
+    }
+    if (!given.heights.textHeight)
+        return "--batch needs --text-height: the plates are sized in program units";
+    if (request.statsOnly) return "--stats writes no program: not with --batch";
+    if (request.svgFile) return "--svg draws one program: not with --batch";
+    if (!request.outputFile)
+        return "--batch needs -o with a pattern naming each row's file, such as "
+               "-o 'plate-{n:04}.gc'";
+    return std::nullopt;
+}
+
 // The rules of the output and of the strategy.
 std::optional<std::string> OutputProblem(const GivenOptions& given) {
     const EngraveRequest& request = given.request;
     if (request.statsOnly && request.outputFile) return "--stats writes no program: leave out -o";
     if (!given.needsVCarve.empty() && request.strategy.strategy != Strategy::VCarve)
         return std::string(given.needsVCarve) + " needs --strategy vcarve";
-    return std::nullopt;
+    return BatchProblem(given);
 }
 
 // Control characters would be engraved as the font's missing-glyph boxes.
@@ -403,8 +428,13 @@ std::string CodePoint(char32_t c) {
     return name;
 }
 
-std::optional<std::string> TextProblem(const std::optional<std::string>& text) {
+std::optional<std::string> TextProblem(const std::optional<std::string>& text, bool batch) {
     if (!text) return "missing TEXT to engrave (try --help)";
+    // A template's length is judged on each row's text.
+    if (batch) {
+        if (!CountCharacters(*text)) return "TEXT is not valid UTF-8";
+        return std::nullopt;
+    }
     // Text the shell handed over in another encoding would be engraved as replacement boxes.
     const std::optional<std::size_t> characters = CountCharacters(*text);
     if (!characters) return "TEXT is not valid UTF-8";
@@ -425,7 +455,8 @@ CommandLine CheckRequest(GivenOptions given) {
                                    request.settings))
         return Refuse(std::move(*problem));
     if (auto problem = OutputProblem(given)) return Refuse(std::move(*problem));
-    if (auto problem = TextProblem(given.text)) return Refuse(std::move(*problem));
+    if (auto problem = TextProblem(given.text, request.batchFile.has_value()))
+        return Refuse(std::move(*problem));
     CommandLine line;
     // Under V-carve the depth is judged only where something is cut at it.
     const bool depthUsed =
@@ -451,6 +482,10 @@ CommandLine CheckRequest(GivenOptions given) {
 }
 
 }  // namespace
+
+std::string EngravedTextProblem(std::string_view text) {
+    return TextProblem(std::string(text), false).value_or("");
+}
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     const SplitLine split = SplitArguments(arguments);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generation/fonts/engraving_font.h"
@@ -27,6 +28,10 @@ struct EngraveRequest {
     std::int64_t rapidRate = 0;  // thousandths of program units per minute; 0: the units' default
     StrategySettings strategy;
     std::optional<WorkArea> workArea;  // --work-area: refuse a job that does not fit it
+    // --batch: a table of texts; `text` is then a template filled per row, and `outputFile`
+    // a pattern naming each row's file.
+    std::optional<std::string> batchFile;
+    std::int64_t serialStart = 1;  // {n} of the table's first row
 };
 
 enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, RefuseUsage };
@@ -43,5 +48,8 @@ struct CommandLine {
 inline constexpr std::size_t kMaxTextCharacters = 255;
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+
+// Why a text cannot be engraved (too long, a control character, not UTF-8), or empty.
+std::string EngravedTextProblem(std::string_view text);
 
 }  // namespace scrivafresa::cli

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generation/fonts/engraving_font.h"
+#include "generation/layout/outline_source.h"
+#include "generation/paths/text_paths.h"
+#include "generation/paths/toolpath_order.h"
+#include "generation/program/engraving_program.h"
+#include "generation/program/job_figures.h"
+#include "generation/text/text_table.h"
+
+namespace scrivafresa {
+
+// What every plate of a batch shares: the run a single text takes, and the work area each
+// plate must fit.
+struct PlateJob {
+    EngravingFont font;
+    ProgramSettings settings;
+    StrategySettings strategy;
+    std::optional<ControllerWords> controller;
+    PathOrder order = PathOrder::AsIs;
+    std::optional<WorkArea> workArea;
+};
+
+// The plates of a table, each row's text and file settled before anything is engraved.
+struct PlatePlan {
+    std::vector<std::string> texts;
+    std::vector<std::string> files;
+    std::string problem;  // why the batch cannot be made; nothing is engraved then
+};
+
+// Fills the text template and the output pattern for every row (rows numbered from
+// `serialStart`, {date} as `date` writes it); refused as a whole when either does not read or
+// the files' names cannot be told apart.
+PlatePlan PlanPlates(const TextTable& table, std::string_view textTemplate,
+                     std::string_view outputPattern, std::int64_t serialStart,
+                     std::string_view date);
+
+// What happened to one row that was not simply written.
+struct PlateNote {
+    std::size_t row = 0;  // counted from 0
+    std::string text;
+    std::string refused;  // why the row was not engraved, or empty: it was written
+    std::size_t charactersLeftOut = 0;
+    std::vector<std::size_t> unreadableCharacters;
+};
+
+struct PlateSummary {
+    std::size_t written = 0;
+    std::size_t refused = 0;
+    std::vector<PlateNote> notes;  // the rows refused or written with characters left out
+    // When set, a file could not be written: the files from `written` on keep their old
+    // content (none was written when `written` is 0).
+    std::string problem;
+    bool cancelled = false;  // the progress asked to stop: nothing was written
+};
+
+// Why a filled text cannot be engraved, or empty; the front end's own rule for a text.
+using TextRule = std::function<std::string(std::string_view text)>;
+// Told how many rows are done of how many; returns false to stop the batch.
+using PlateProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
+// Engraves every row's text as a single text is engraved, with one outline source and one
+// layout for the whole batch, so each glyph and its paths are made once. A row is refused (and
+// skipped) when the text rule refuses its text, a character of it is in no installed face, its
+// outline is too complex, or its program does not fit the work area. Every program is written
+// under a temporary name, then all take their names together (ReplacedFiles).
+PlateSummary EngravePlates(OutlineSource& source, TextPaths& paths, const PlatePlan& plan,
+                           const PlateJob& job, const TextRule& textRule,
+                           const PlateProgress& progress = {});
+
+// The characters of `text` that no face of the font can draw, each once, in the text's order.
+std::vector<std::string> CharactersWithoutFace(OutlineSource& source, std::string_view text,
+                                               const EngravingFont& font);
+
+}  // namespace scrivafresa
