@@ -114,7 +114,9 @@ int EngraveBatch(OutlineSource& source, const EngraveRequest& request) {
     if (!table.problem.empty())
         return Say(kExitFailed, "the table " + *request.batchFile + ": " + table.problem);
     const PlatePlan plan =
-        PlanPlates(table, request.text, *request.outputFile, request.serialStart, TodayText());
+        request.sheet ? PlanSheetPlates(table, request.text, request.serialStart, TodayText())
+                      : PlanPlates(table, request.text, *request.outputFile, request.serialStart,
+                                   TodayText());
     if (!plan.problem.empty()) return Say(kExitUsage, plan.problem);
 
     PlateJob job;
@@ -126,9 +128,11 @@ int EngraveBatch(OutlineSource& source, const EngraveRequest& request) {
     job.workArea = request.workArea;
     TextPaths paths;
     ProgressLine progress;
+    const auto shown = [&](std::size_t done, std::size_t total) { return progress(done, total); };
     const PlateSummary summary =
-        EngravePlates(source, paths, plan, job, EngravedTextProblem,
-                      [&](std::size_t done, std::size_t total) { return progress(done, total); });
+        request.sheet ? EngraveSheets(source, paths, plan, *request.outputFile, *request.sheet, job,
+                                      EngravedTextProblem, shown)
+                      : EngravePlates(source, paths, plan, job, EngravedTextProblem, shown);
     progress.Finish();
 
     for (const PlateNote& note : summary.notes) {
@@ -139,8 +143,11 @@ int EngraveBatch(OutlineSource& source, const EngraveRequest& request) {
                 RowName(table, note) + ": " +
                     LeftOutNotice(note.charactersLeftOut, note.text, note.unreadableCharacters));
     }
-    std::string total = std::to_string(summary.written) + " of " +
-                        std::to_string(plan.texts.size()) + " programs written";
+    std::string total =
+        std::to_string(summary.written) + " of " + std::to_string(plan.texts.size()) +
+        (request.sheet ? " plates written on " + std::to_string(summary.sheets.size()) +
+                             (summary.sheets.size() == 1 ? " sheet" : " sheets")
+                       : " programs written");
     if (summary.refused > 0)
         total += ", " + std::to_string(summary.refused) +
                  (summary.refused == 1 ? " row refused" : " rows refused");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "generation/fonts/engraving_font.h"
+#include "generation/output/plate_batch.h"
 #include "generation/paths/text_paths.h"
 #include "generation/paths/toolpath_order.h"
 #include "generation/program/engraving_program.h"
@@ -32,6 +33,8 @@ struct EngraveRequest {
     // a pattern naming each row's file.
     std::optional<std::string> batchFile;
     std::int64_t serialStart = 1;  // {n} of the table's first row
+    // --sheet and --pitch: the rows' plates on a grid in one program, `outputFile` its file.
+    std::optional<SheetLayout> sheet;
 };
 
 enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, RefuseUsage };

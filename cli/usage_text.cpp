@@ -57,6 +57,12 @@ A program per row of a table (needs --text-height):
                      A row that cannot be engraved is skipped (exit status 1); the
                      others are written, each complete before it takes its name.
   --serial-start N   {n} of the first row (default 1)
+  --sheet CxR        all the plates on a grid of C columns and R rows in one program, -o
+                     its file (more plates go on FILE-2.gc, FILE-3.gc, ...); the first row
+                     at the top, plate by plate, each plate's paths together; needs
+                     --work-area, which the whole grid must fit, and
+  --pitch WxH        the width and height of a cell, in program units (a larger plate is
+                     refused)
 
   --order as-is|short  cut the figures in the order of the text (default), or reorder them
                      for short rapid moves (the same cuts, closed figures started anywhere

@@ -43,6 +43,21 @@ PlatePlan PlanPlates(const TextTable& table, std::string_view textTemplate,
                      std::string_view outputPattern, std::int64_t serialStart,
                      std::string_view date);
 
+// The texts of every row alone, for a sheet whose one file needs no pattern.
+PlatePlan PlanSheetPlates(const TextTable& table, std::string_view textTemplate,
+                          std::int64_t serialStart, std::string_view date);
+
+// Plates on a grid of one program: `columns` across and `rows` down, each cell `pitch` wide
+// and high (ten-thousandths of a program unit), the first row at the top.
+struct SheetLayout {
+    int columns = 1;
+    int rows = 1;
+    WorkArea pitch;
+};
+
+// Why the grid does not fit the work area from X0 Y0, or empty.
+std::string SheetProblem(const SheetLayout& sheet, const WorkArea& area);
+
 // What happened to one row that was not simply written.
 struct PlateNote {
     std::size_t row = 0;  // counted from 0
@@ -53,9 +68,10 @@ struct PlateNote {
 };
 
 struct PlateSummary {
-    std::size_t written = 0;
+    std::size_t written = 0;  // plates written
     std::size_t refused = 0;
-    std::vector<PlateNote> notes;  // the rows refused or written with characters left out
+    std::vector<std::string> sheets;  // the sheets' files, for a batch on sheets
+    std::vector<PlateNote> notes;     // the rows refused or written with characters left out
     // When set, a file could not be written: the files from `written` on keep their old
     // content (none was written when `written` is 0).
     std::string problem;
@@ -75,6 +91,14 @@ using PlateProgress = std::function<bool(std::size_t done, std::size_t total)>;
 PlateSummary EngravePlates(OutlineSource& source, TextPaths& paths, const PlatePlan& plan,
                            const PlateJob& job, const TextRule& textRule,
                            const PlateProgress& progress = {});
+
+// The same plates placed cell by cell, row by row, on sheets of `sheet` (plates refused take
+// no cell), every sheet one program written to `path` and, when the plates fill more than one,
+// to SheetFileName(path, 2), 3, …; a plate larger than its cell is refused. The files are
+// written together as EngravePlates writes them.
+PlateSummary EngraveSheets(OutlineSource& source, TextPaths& paths, const PlatePlan& plan,
+                           const std::string& path, const SheetLayout& sheet, const PlateJob& job,
+                           const TextRule& textRule, const PlateProgress& progress = {});
 
 // The characters of `text` that no face of the font can draw, each once, in the text's order.
 std::vector<std::string> CharactersWithoutFace(OutlineSource& source, std::string_view text,

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,28 @@ std::vector<std::string> With(std::vector<std::string> options,
                               const std::vector<std::string>& more) {
     options.insert(options.end(), more.begin(), more.end());
     return options;
+}
+
+// The moves of a program (its lines "G0 ..." and "G1 ..."), every X and Y moved by dx and dy
+// and written with three decimals.
+std::string MovesOf(const std::string& program, double dx = 0, double dy = 0) {
+    std::string moves;
+    std::istringstream lines(program);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("G0 ") && !line.starts_with("G1 ")) continue;
+        std::istringstream words(line);
+        for (std::string word; words >> word;) {
+            if (word[0] == 'X' || word[0] == 'Y') {
+                char number[32];
+                std::snprintf(number, sizeof number, "%.3f",
+                              std::stod(word.substr(1)) + (word[0] == 'X' ? dx : dy));
+                word = word.substr(0, 1) + number;
+            }
+            moves += word + " ";
+        }
+        moves += "\n";
+    }
+    return moves;
 }
 
 class BatchTest : public CommandLineTest {
@@ -103,6 +127,50 @@ TEST_F(BatchTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
     EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"1.gc", "2.gc", "names.csv"}));
 }
 
+TEST_F(BatchTest, ASheetHoldsThePlatesRowByRowInTheirCellsAndGoesOnOnASecondSheet) {
+    const ProcessResult batch =
+        Batch("name\nAl\nBo\nCy\nDan\nEve\n", {"--work-area", "100x100", "--sheet", "2x2",
+                                               "--pitch", "30x10.5", "-o", "sheet.gc", "{name}"});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(FolderEntries(folder_),
+              (std::vector<std::string>{"names.csv", "sheet-2.gc", "sheet.gc"}));
+    EXPECT_NE(batch.err.find("scrivafresa-cli: 5 of 5 plates written on 2 sheets\n"),
+              std::string::npos)
+        << batch.err;
+    const struct {
+        std::string text;
+        double x, y;
+    } cells[] = {{"Al", 0, 10.5}, {"Bo", 30, 10.5}, {"Cy", 0, 0}, {"Dan", 30, 0}};
+    std::string moves;
+    std::string single;
+    for (const auto& cell : cells) {
+        single = Run(With(kUnitOptions, {cell.text})).out;
+        moves += MovesOf(single, cell.x, cell.y);
+    }
+    const std::string sheet = ReadFile(folder_ / "sheet.gc");
+    EXPECT_EQ(MovesOf(sheet), moves);
+    // One header and one end, as a single program has them.
+    EXPECT_TRUE(sheet.starts_with(single.substr(0, single.find("G0 "))));
+    EXPECT_TRUE(sheet.ends_with(single.substr(single.rfind("G0 Z2.000\r\n"))));
+    EXPECT_EQ(MovesOf(ReadFile(folder_ / "sheet-2.gc")),
+              MovesOf(Run(With(kUnitOptions, {"Eve"})).out, 0, 10.5));
+}
+
+TEST_F(BatchTest, APlateLargerThanItsCellIsRefusedAndTakesNoCell) {
+    const ProcessResult batch = Batch("name\nAl\nA name far too long\nBo\n",
+                                      {"--work-area", "100x100", "--sheet", "2x1", "--pitch",
+                                       "20x10", "-o", "sheet.gc", "{name}"});
+    EXPECT_EQ(batch.status, 1) << batch.err;
+    EXPECT_NE(batch.err.find("row 2 (line 3, \"A name far too long\") refused: the plate is "
+                             "larger than its cell of 20 x 10: it reaches X 0 to "),
+              std::string::npos)
+        << batch.err;
+    EXPECT_EQ(MovesOf(ReadFile(folder_ / "sheet.gc")),
+              MovesOf(Run(With(kUnitOptions, {"Al"})).out) +
+                  MovesOf(Run(With(kUnitOptions, {"Bo"})).out, 20, 0));
+    EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"names.csv", "sheet.gc"}));
+}
+
 struct RefusalCase {
     std::string name;
     std::string table;
@@ -180,6 +248,37 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "--batch needs -o with a pattern naming each row's file, such as -o "
                     "'plate-{n:04}.gc'"},
+        RefusalCase{"SheetWithoutAWorkArea",
+                    "name\nA\n",
+                    {"--sheet", "2x2", "--pitch", "30x10", "-o", "s.gc", "{name}"},
+                    2,
+                    "--sheet needs --work-area: the whole sheet must fit the machine"},
+        RefusalCase{
+            "SheetLargerThanTheWorkArea",
+            "name\nA\n",
+            {"--work-area", "100x30", "--sheet", "2x4", "--pitch", "30x10", "-o", "s.gc", "{name}"},
+            2,
+            "--sheet: a sheet of 2 x 4 plates at a pitch of 30 x 10 takes 60 x 40, more "
+            "than the work area 100 x 30"},
+        RefusalCase{"SheetWithoutAPitch",
+                    "name\nA\n",
+                    {"--work-area", "100x30", "--sheet", "2x4", "-o", "s.gc", "{name}"},
+                    2,
+                    "--sheet needs --pitch, the size of a cell"},
+        RefusalCase{"SheetFileWithAField",
+                    "name\nA\n",
+                    {"--work-area", "100x30", "--sheet", "1x1", "--pitch", "9x9", "-o", "s-{n}.gc",
+                     "{name}"},
+                    2,
+                    "--sheet writes one file (and -2, -3, ... after its name for more sheets): "
+                    "-o takes a file name without fields, not \"s-{n}.gc\""},
+        RefusalCase{
+            "SheetGridNotRead",
+            "name\nA\n",
+            {"--work-area", "100x30", "--sheet", "0x4", "--pitch", "9x9", "-o", "s.gc", "{name}"},
+            2,
+            "--sheet needs a number of columns and of rows from 1 to 1000 such as 4x10, "
+            "not \"0x4\""},
         RefusalCase{"WithSvg",
                     "name\nA\n",
                     {"--svg", "a.svg", "-o", "{n}.gc", "{name}"},
@@ -196,6 +295,8 @@ TEST_F(BatchTest, NeedsATextHeight) {
               "program units\n");
     EXPECT_EQ(Run({"--serial-start", "3", "x"}).err,
               "scrivafresa-cli: --serial-start needs --batch\n");
+    EXPECT_EQ(Run({"--sheet", "3x3", "x"}).err, "scrivafresa-cli: --sheet needs --batch\n");
+    EXPECT_EQ(Run({"--pitch", "3x3", "x"}).err, "scrivafresa-cli: --pitch needs --sheet\n");
 }
 
 TEST_F(BatchTest, ATableLargerThan64MiBIsRefusedUnread) {
