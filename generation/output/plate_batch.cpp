@@ -34,20 +34,32 @@ std::string Listed(const std::vector<std::string>& characters) {
 // On a sheet, the plate must fit its cell instead of the work area.
 std::string RefusalOf(OutlineSource& source, TextPaths& paths, const std::string& text,
                       const PlateJob& job, const TextRule& textRule, const SheetLayout* sheet,
-                      EngravingRun& run) {
+                      EngravingRun& run, PlateNote& note) {
     if (textRule)
-        if (std::string problem = textRule(text); !problem.empty()) return problem;
-    if (const auto missing = CharactersWithoutFace(source, text, job.font); !missing.empty())
+        if (std::string problem = textRule(text); !problem.empty()) {
+            note.refusal = PlateRefusal::Text;
+            return problem;
+        }
+    if (auto missing = CharactersWithoutFace(source, text, job.font); !missing.empty()) {
+        note.refusal = PlateRefusal::NoFace;
+        note.charactersWithoutFace = missing;
         return "no installed face has " + Listed(missing);
+    }
     run = EngraveText(source, paths, text, job.font, job.settings, job.strategy, job.controller,
                       job.order);
+    note.refusal = PlateRefusal::TooComplex;
     if (run.tooComplexBeyond > 0)
         return "the outline is too complex (more than " + std::to_string(run.tooComplexBeyond) +
                " points)";
+    note.refusal = PlateRefusal::Run;
     if (!run.problem.empty()) return run.problem;
     const JobExtents extents = MeasureExtents(run.program);
+    note.refusal = sheet ? PlateRefusal::Cell : PlateRefusal::WorkArea;
     if (sheet) {
-        if (FitsWorkArea(extents, sheet->pitch)) return {};
+        if (FitsWorkArea(extents, sheet->pitch)) {
+            note.refusal = PlateRefusal::None;
+            return {};
+        }
         const int d = extents.decimals;
         return "the plate is larger than its cell of " + ShortestText(sheet->pitch.width, 4) +
                " x " + ShortestText(sheet->pitch.height, 4) + ": it reaches X " +
@@ -57,6 +69,7 @@ std::string RefusalOf(OutlineSource& source, TextPaths& paths, const std::string
     if (job.workArea)
         if (std::string problem = WorkAreaProblem(extents, *job.workArea); !problem.empty())
             return problem;
+    note.refusal = PlateRefusal::None;
     return {};
 }
 
@@ -152,7 +165,7 @@ PlateSummary EngravePlates(OutlineSource& source, TextPaths& paths, const PlateP
         PlateNote note;
         note.row = row;
         note.text = plan.texts[row];
-        note.refused = RefusalOf(source, paths, plan.texts[row], job, textRule, nullptr, run);
+        note.refused = RefusalOf(source, paths, plan.texts[row], job, textRule, nullptr, run, note);
         if (note.refused.empty() && !files.Write(plan.files[row], run.program.text)) {
             summary.problem = files.Problem();
             return summary;
@@ -196,7 +209,7 @@ PlateSummary EngraveSheets(OutlineSource& source, TextPaths& paths, const PlateP
         PlateNote note;
         note.row = row;
         note.text = plan.texts[row];
-        note.refused = RefusalOf(source, paths, plan.texts[row], job, textRule, &sheet, run);
+        note.refused = RefusalOf(source, paths, plan.texts[row], job, textRule, &sheet, run, note);
         if (note.refused.empty()) {
             if (!program) program.emplace(decimals);
             const std::size_t cell = program->Plates();

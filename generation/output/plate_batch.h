@@ -58,11 +58,16 @@ struct SheetLayout {
 // Why the grid does not fit the work area from X0 Y0, or empty.
 std::string SheetProblem(const SheetLayout& sheet, const WorkArea& area);
 
+// Why a row was not engraved, as a value for a front end that words it in its own language.
+enum class PlateRefusal { None, Text, NoFace, TooComplex, Run, WorkArea, Cell };
+
 // What happened to one row that was not simply written.
 struct PlateNote {
     std::size_t row = 0;  // counted from 0
     std::string text;
     std::string refused;  // why the row was not engraved, or empty: it was written
+    PlateRefusal refusal = PlateRefusal::None;
+    std::vector<std::string> charactersWithoutFace;  // PlateRefusal::NoFace
     std::size_t charactersLeftOut = 0;
     std::vector<std::size_t> unreadableCharacters;
 };
