@@ -8,11 +8,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/engraving_command.h"
+#include "cli/file_identity.h"
 #include "cli/problem_text.h"
 #include "generation/output/plate_batch.h"
+#include "generation/output/plate_files.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/job_figures.h"
 #include "generation/text/text_table.h"
@@ -118,6 +123,19 @@ int EngraveBatch(OutlineSource& source, const EngraveRequest& request) {
                       : PlanPlates(table, request.text, *request.outputFile, request.serialStart,
                                    TodayText());
     if (!plan.problem.empty()) return Say(kExitUsage, plan.problem);
+    std::vector<std::string> outputs = plan.files;
+    if (request.sheet) {
+        const std::size_t cells = static_cast<std::size_t>(request.sheet->columns) *
+                                  static_cast<std::size_t>(request.sheet->rows);
+        for (std::size_t sheet = 1; sheet <= (plan.texts.size() + cells - 1) / cells; ++sheet)
+            outputs.push_back(SheetFileName(*request.outputFile, sheet));
+    }
+    for (const auto& [option, path] :
+         {std::pair<const char*, std::optional<std::string>>{"--batch", request.batchFile},
+          {"--font-file", request.fontFile}})
+        if (path)
+            if (std::string problem = OutputNamedAsInput(outputs, option, *path); !problem.empty())
+                return Say(kExitUsage, problem);
 
     PlateJob job;
     job.font = request.font;

@@ -286,6 +286,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "--svg draws one program: not with --batch"}),
     [](const auto& info) { return info.param.name; });
 
+TEST_F(BatchTest, AnOutputFileThatIsTheTableOrTheFontIsRefusedBeforeAnythingIsWritten) {
+    const std::string table = "name\nx\nnames.csv\n";
+    const ProcessResult batch = Batch(table, {"-o", "{name}", "{name}"});
+    EXPECT_EQ(batch.status, 2);
+    EXPECT_EQ(batch.err,
+              "scrivafresa-cli: the output file names.csv is --batch names.csv; writing it "
+              "would destroy it\n");
+    EXPECT_EQ(ReadFile(folder_ / "names.csv"), table);
+    EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"names.csv"}));
+
+    // The second sheet's file is the font file.
+    fs::copy_file(kDejaVuSans, folder_ / "face-2.ttf");
+    WriteFile(folder_ / "names.csv", "name\nA\nB\n");
+    const ProcessResult sheet =
+        Run(With({"--font-file", "face-2.ttf", "--feed", "300", "--text-height", "5"},
+                 {"--batch", "names.csv", "--work-area", "90x90", "--sheet", "1x1", "--pitch",
+                  "9x9", "-o", "face.ttf", "{name}"}));
+    EXPECT_EQ(sheet.status, 2);
+    EXPECT_EQ(sheet.err,
+              "scrivafresa-cli: the output file face-2.ttf is --font-file face-2.ttf; writing it "
+              "would destroy it\n");
+    EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"face-2.ttf", "names.csv"}));
+}
+
 TEST_F(BatchTest, NeedsATextHeight) {
     WriteFile(folder_ / "names.csv", "name\nA\n");
     const ProcessResult batch = Run({"--batch", "names.csv", "-o", "{n}.gc", "{name}"});
