@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "cli/engraving_command.h"
 #include "cli/file_identity.h"
 #include "cli/problem_text.h"
+#include "cli/progress_line.h"
 #include "generation/output/plate_batch.h"
 #include "generation/output/plate_files.h"
 #include "generation/paths/text_paths.h"
@@ -75,40 +75,6 @@ std::string RowName(const TextTable& table, const PlateNote& note) {
            std::to_string(table.rowLines[note.row]) + ", " + Quoted(note.text) + ")";
 }
 
-// A progress line once the batch has taken a second: redrawn in place on a terminal, a plain
-// line a second otherwise.
-class ProgressLine {
-  public:
-    ProgressLine() : start_(Clock::now()), terminal_(isatty(STDERR_FILENO) == 1) {}
-
-    bool operator()(std::size_t done, std::size_t total) {
-        const Clock::time_point now = Clock::now();
-        if (now - start_ < std::chrono::seconds(1)) return true;
-        const auto gap = terminal_ ? std::chrono::milliseconds(100) : std::chrono::seconds(1);
-        if (shown_ && now - last_ < gap && done < total) return true;
-        if (done == total && lastDone_ == total) return true;
-        last_ = now;
-        lastDone_ = done;
-        shown_ = true;
-        std::fprintf(stderr, "%sscrivafresa-cli: %zu of %zu plates%s", terminal_ ? "\r" : "", done,
-                     total, terminal_ ? "" : "\n");
-        std::fflush(stderr);
-        return true;
-    }
-
-    // Ends the line redrawn in place, so that what follows starts on a line of its own.
-    void Finish() {
-        if (shown_ && terminal_) std::fputc('\n', stderr);
-    }
-
-  private:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point start_, last_;
-    bool terminal_;
-    bool shown_ = false;
-    std::size_t lastDone_ = 0;
-};
-
 }  // namespace
 
 int EngraveBatch(OutlineSource& source, const EngraveRequest& request) {
@@ -145,7 +111,7 @@ int EngraveBatch(OutlineSource& source, const EngraveRequest& request) {
     job.order = request.order;
     job.workArea = request.workArea;
     TextPaths paths;
-    ProgressLine progress;
+    ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1);
     const auto shown = [&](std::size_t done, std::size_t total) { return progress(done, total); };
     const PlateSummary summary =
         request.sheet ? EngraveSheets(source, paths, plan, *request.outputFile, *request.sheet, job,
