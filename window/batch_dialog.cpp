@@ -22,6 +22,7 @@
 #include "generation/program/program_text.h"
 #include "generation/text/text_template.h"
 #include "generation/text/utf8_text.h"
+#include "window/preview_image.h"
 
 namespace scrivafresa {
 namespace {
@@ -123,6 +124,11 @@ BatchDialog::BatchDialog(PlateJob job, const QString& text, QWidget* parent)
     previewRow->addWidget(PreviewRow);
     previewRow->addWidget(Preview, 1);
     outputForm->addRow(QStringLiteral("预览第几行"), previewRow);
+    RowPicture = new PreviewImage(this);
+    RowPicture->SetFitToWindow(true);
+    const double vBitAngle = job_.strategy.VBitAngle();
+    RowPicture->SetVBitAngle(vBitAngle > 0 ? std::optional<double>(vBitAngle) : std::nullopt);
+    layout->addWidget(RowPicture);
 
     Write = new QPushButton(QStringLiteral("写入"), this);
     Write->setEnabled(false);
@@ -194,6 +200,8 @@ bool BatchDialog::LoadTable(const QString& path) {
 }
 
 void BatchDialog::ShowPreview() {
+    RowPicture->ClearPreview();
+    RowPicture->DrawStrokes({});
     if (table_.rows.empty()) {
         Preview->clear();
         return;
@@ -229,6 +237,12 @@ void BatchDialog::ShowPreview() {
         shown += QStringLiteral("，%1 × %2")
                      .arg(Text(ShortestText(e.maxX - e.minX, e.decimals)),
                           Text(ShortestText(e.maxY - e.minY, e.decimals)));
+        const QString unit = job_.controller && job_.controller->units == ProgramUnits::Inches
+                                 ? QStringLiteral("inch")
+                                 : QStringLiteral("mm");
+        RowPicture->SetUnits({run.program.decimals, unit, JobSizeText(e, unit)});
+        RowPicture->MoveTo(QPoint(0, 0));
+        RowPicture->DrawStrokes(run.program.strokes);
     }
     Preview->setText(shown);
 }

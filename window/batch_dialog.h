@@ -23,6 +23,8 @@ class QTableWidget;
 
 namespace scrivafresa {
 
+class PreviewImage;
+
 // 文件 › 批量…: a table of texts becomes one program per row, or sheets of plates. It shows the
 // table's columns and first rows, fills the text for any row, and writes the programs with a
 // progress bar that can cancel (nothing is written then).
@@ -45,6 +47,7 @@ class BatchDialog : public QDialog {
     QLineEdit* Pitch;
     QSpinBox* PreviewRow;
     QLabel* Preview;
+    PreviewImage* RowPicture;  // the preview row's toolpath, zoomed to fit
     QPushButton* Write;
     QLabel* Outcome;
     QPlainTextEdit* Notes;

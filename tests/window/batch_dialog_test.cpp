@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "tests/window/fresh_bench.h"
+#include "window/preview_image.h"
 
 namespace scrivafresa {
 namespace {
@@ -75,6 +76,14 @@ TEST_F(BatchDialogTest, ShowsTheTablePreviewsARowAndWritesEveryRowItCan) {
         EXPECT_TRUE(
             dialog.Preview->text().startsWith(QStringLiteral("“Li, Xiu Wei” → plate-02.gc，")))
             << dialog.Preview->text().toStdString();
+        // The row's own toolpath, the same strokes a run of its text draws.
+        const std::vector<PreviewStroke> row2 = dialog.RowPicture->Strokes();
+        EXPECT_FALSE(row2.empty());
+        dialog.PreviewRow->setValue(1);
+        EXPECT_NE(dialog.RowPicture->Strokes(), row2);
+        bench->Form1->TestoDaScrivere->setText(QStringLiteral("Li, Xiu Wei"));
+        bench->GenerateProgram->trigger();
+        EXPECT_EQ(bench->Form1->LastRun().program.strokes, row2);
 
         dialog.Write->click();
         EXPECT_EQ(dialog.Outcome->text(), QStringLiteral("已写入 2 / 3 块铭牌，1 行未写入"));
