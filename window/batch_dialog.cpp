@@ -52,6 +52,69 @@ QString BatchNeedsText(const PlateJob& job) {
     return {};
 }
 
+QString InputFaultText(const InputFault& fault) {
+    using Kind = InputFault::Kind;
+    const QString name = Text(fault.name);
+    switch (fault.kind) {
+        case Kind::None:
+            break;
+        case Kind::TooLarge:
+            return QStringLiteral("表格大于 64 MiB");
+        case Kind::NotUtf8:
+            return QStringLiteral("表格第 %1 行不是 UTF-8 文本：请从电子表格另存为“CSV UTF-8”")
+                .arg(fault.line);
+        case Kind::Empty:
+            return QStringLiteral("表格是空的：第一行须是列名");
+        case Kind::NoRows:
+            return QStringLiteral("表格在列名下面没有行");
+        case Kind::Ragged:
+            return QStringLiteral("表格第 %1 行有 %2 个字段，但表头有 %3 列")
+                .arg(fault.line)
+                .arg(fault.count)
+                .arg(fault.columns);
+        case Kind::QuoteNeverClosed:
+            return QStringLiteral("表格第 %1 行开始的引号没有结束").arg(fault.line);
+        case Kind::StrayQuote:
+            return QStringLiteral(
+                       "表格第 %1 行：字段中间有引号（请把字段放在引号中，并把引号写两次）")
+                .arg(fault.line);
+        case Kind::TextAfterQuote:
+            return QStringLiteral("表格第 %1 行：结束引号后面还有文字").arg(fault.line);
+        case Kind::UnnamedColumn:
+            return QStringLiteral("表头第 %1 列没有名字").arg(fault.count);
+        case Kind::ColumnTwice:
+            return QStringLiteral("表头有两列都叫“%1”").arg(name);
+        case Kind::LoneBrace:
+            return QStringLiteral("单独的“}”（花括号本身请写“}}”）");
+        case Kind::UnclosedBrace:
+            return QStringLiteral("“{”没有对应的“}”（花括号本身请写“{{”）");
+        case Kind::BadWidth:
+            return QStringLiteral("{n:%1} 的宽度须是 1 到 20，如 {n:04}").arg(name);
+        case Kind::WidthOnColumn:
+            return QStringLiteral("{%1}：只有 {n} 可以指定宽度").arg(name);
+        case Kind::UnknownColumn:
+            return QStringLiteral("没有名为“%1”的列").arg(name);
+        case Kind::ReservedColumn:
+            return QStringLiteral("表格有一列叫“%1”，与字段 {%1} 同名：请改列名").arg(name);
+        case Kind::FieldInFolder:
+            return QStringLiteral("字段只能用在文件名中，不能用在文件夹中");
+        case Kind::NoField:
+            return QStringLiteral(
+                "输出文件名中没有字段，每一行都会覆盖同一个文件：请加入 {n} 或某一列");
+        case Kind::NameTooLong:
+            return QStringLiteral("第 %1 行的文件名有 %2 字节，超过 255")
+                .arg(fault.line)
+                .arg(fault.count);
+        case Kind::SameName:
+            return QStringLiteral(
+                       "第 %1 行和第 %2 行的文件名都是“%3”：请在输出文件名中加入 {n} 或另一列")
+                .arg(fault.line)
+                .arg(fault.count)
+                .arg(name);
+    }
+    return {};
+}
+
 QString PlateRefusalText(const PlateNote& note) {
     switch (note.refusal) {
         case PlateRefusal::Text:
@@ -175,7 +238,7 @@ bool BatchDialog::LoadTable(const QString& path) {
     const QByteArray bytes = file.readAll();
     table_ = ReadTextTable(std::string_view(bytes.constData(), bytes.size()));
     if (!table_.problem.empty()) {
-        Outcome->setText(QStringLiteral("表格无法使用：") + Text(table_.problem));
+        Outcome->setText(QStringLiteral("表格无法使用：") + InputFaultText(table_.fault));
         table_ = {};
         return false;
     }
@@ -209,7 +272,7 @@ void BatchDialog::ShowPreview() {
     const std::size_t row = static_cast<std::size_t>(PreviewRow->value() - 1);
     const TextTemplate text(Template->text().toStdString(), table_.columns);
     if (!text.Problem().empty()) {
-        Preview->setText(QStringLiteral("文本：") + Text(text.Problem()));
+        Preview->setText(QStringLiteral("文本：") + InputFaultText(text.Fault()));
         return;
     }
     const std::string filled =
@@ -221,7 +284,7 @@ void BatchDialog::ShowPreview() {
         if (names.problem.empty())
             shown += QStringLiteral(" → %1").arg(QFileInfo(Text(names.paths[row])).fileName());
         else
-            shown += QStringLiteral("；输出文件：") + Text(names.problem);
+            shown += QStringLiteral("；输出文件：") + InputFaultText(names.fault);
     }
     PlateNote note;
     if (const std::string rule = WindowTextRule(filled); !rule.empty()) {
@@ -272,7 +335,9 @@ void BatchDialog::WriteClick() {
         sheet ? PlanSheetPlates(table_, textTemplate, 1, date)
               : PlanPlates(table_, textTemplate, Pattern->text().toStdString(), 1, date);
     if (!plan.problem.empty()) {
-        Outcome->setText(QStringLiteral("无法批量雕刻：") + Text(plan.problem));
+        Outcome->setText(
+            (plan.faultInText ? QStringLiteral("文本：") : QStringLiteral("输出文件：")) +
+            InputFaultText(plan.fault));
         return;
     }
     QProgressDialog progress(QStringLiteral("正在写入…"), QStringLiteral("取消"), 0,

@@ -77,6 +77,9 @@ class BatchDialog : public QDialog {
 // Why the window cannot engrave a batch with these choices (no text height), or empty.
 QString BatchNeedsText(const PlateJob& job);
 
+// How the window words a table, text or file pattern that cannot be used.
+QString InputFaultText(const InputFault& fault);
+
 // How the window words a refused row.
 QString PlateRefusalText(const PlateNote& note);
 

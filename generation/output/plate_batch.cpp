@@ -103,11 +103,14 @@ PlatePlan PlanPlates(const TextTable& table, std::string_view textTemplate,
     const TextTemplate text(textTemplate, table.columns);
     if (!text.Problem().empty()) {
         plan.problem = "TEXT: " + text.Problem();
+        plan.fault = text.Fault();
+        plan.faultInText = true;
         return plan;
     }
     PlateFileNames files = NamePlateFiles(outputPattern, table, serialStart, date);
     if (!files.problem.empty()) {
         plan.problem = std::move(files.problem);
+        plan.fault = std::move(files.fault);
         return plan;
     }
     plan.files = std::move(files.paths);
@@ -119,10 +122,13 @@ PlatePlan PlanSheetPlates(const TextTable& table, std::string_view textTemplate,
                           std::int64_t serialStart, std::string_view date) {
     PlatePlan plan;
     const TextTemplate text(textTemplate, table.columns);
-    if (!text.Problem().empty())
+    if (!text.Problem().empty()) {
         plan.problem = "TEXT: " + text.Problem();
-    else
+        plan.fault = text.Fault();
+        plan.faultInText = true;
+    } else {
         plan.texts = FilledTexts(text, table, serialStart, date);
+    }
     return plan;
 }
 

@@ -33,7 +33,9 @@ struct PlateJob {
 struct PlatePlan {
     std::vector<std::string> texts;
     std::vector<std::string> files;
-    std::string problem;  // why the batch cannot be made; nothing is engraved then
+    std::string problem;       // why the batch cannot be made; nothing is engraved then
+    InputFault fault;          // the same, as a value
+    bool faultInText = false;  // the fault is the text's, not the output pattern's
 };
 
 // Fills the text template and the output pattern for every row (rows numbered from

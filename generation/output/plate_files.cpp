@@ -49,17 +49,20 @@ PlateFileNames NamePlateFiles(std::string_view pattern, const TextTable& table,
             "the fields of the output pattern belong in the file's name, not in its "
             "folder: " +
             std::string(pattern);
+        names.fault.kind = InputFault::Kind::FieldInFolder;
         return names;
     }
     const TextTemplate fileName(name, table.columns);
     if (!fileName.Problem().empty()) {
         names.problem = "the output pattern " + std::string(pattern) + ": " + fileName.Problem();
+        names.fault = fileName.Fault();
         return names;
     }
     if (!fileName.NamesAnyField()) {
         names.problem = "the output pattern " + std::string(pattern) +
                         " names no field, so every row would overwrite one file: put {n} or a "
                         "column in the file's name";
+        names.fault.kind = InputFault::Kind::NoField;
         return names;
     }
     std::unordered_map<std::string, std::size_t> rowOf;
@@ -72,6 +75,7 @@ PlateFileNames NamePlateFiles(std::string_view pattern, const TextTable& table,
             names.problem = "row " + std::to_string(row + 1) + " gives a file name of " +
                             std::to_string(file.size()) + " bytes; a folder takes at most " +
                             std::to_string(kMaxNameBytes);
+            names.fault = {InputFault::Kind::NameTooLong, row + 1, file.size(), 0, {}};
             return names;
         }
         if (const auto [it, added] = rowOf.try_emplace(file, row); !added) {
@@ -81,6 +85,7 @@ PlateFileNames NamePlateFiles(std::string_view pattern, const TextTable& table,
                                         "\": put {n} or another column in the output pattern";
             names = {};
             names.problem = problem;
+            names.fault = {InputFault::Kind::SameName, it->second + 1, row + 1, 0, file};
             return names;
         }
         names.paths.push_back(std::string(folder) + file);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generation/text/input_fault.h"
 #include "generation/text/text_table.h"
 
 namespace scrivafresa {
@@ -18,6 +19,7 @@ std::string SafeFileName(std::string_view name);
 struct PlateFileNames {
     std::vector<std::string> paths;
     std::string problem;  // why the pattern cannot name the files; no paths then
+    InputFault fault;     // the same, as a value
 };
 
 // Refused: a pattern that does not read, names no field (every row would overwrite one file)

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "generation/text/input_fault.h"
+
 namespace scrivafresa {
 
 // The largest table a batch reads: far beyond a plate list, small enough to hold in memory.
@@ -18,6 +20,7 @@ struct TextTable {
     // The line of the file each row starts on, counted from 1, for messages.
     std::vector<std::size_t> rowLines;
     std::string problem;  // why the bytes are no table; the rest is then empty
+    InputFault fault;     // the same, as a value
 };
 
 // Reads comma-separated values: fields in double quotes may hold commas, line breaks and

@@ -34,6 +34,7 @@ TextTemplate::TextTemplate(std::string_view text, const std::vector<std::string>
             problem_ = "the table names a column \"" + column + "\", which is the field {" +
                        column + "} of every row (" +
                        (column == "n" ? "the serial number" : "the date") + "); rename the column";
+            fault_ = {InputFault::Kind::ReservedColumn, 0, 0, 0, column};
             return;
         }
     }
@@ -51,6 +52,7 @@ TextTemplate::TextTemplate(std::string_view text, const std::vector<std::string>
         }
         if (c == '}') {
             problem_ = "a lone \"}\" (write \"}}\" for a brace)";
+            fault_.kind = InputFault::Kind::LoneBrace;
             return;
         }
         if (c != '{') {
@@ -60,6 +62,7 @@ TextTemplate::TextTemplate(std::string_view text, const std::vector<std::string>
         const std::size_t close = text.find('}', i + 1);
         if (close == std::string_view::npos) {
             problem_ = "a \"{\" without its \"}\" (write \"{{\" for a brace)";
+            fault_.kind = InputFault::Kind::UnclosedBrace;
             return;
         }
         const std::string_view inside = text.substr(i + 1, close - i - 1);
@@ -79,6 +82,7 @@ TextTemplate::TextTemplate(std::string_view text, const std::vector<std::string>
                 if (!digitsOnly || width < 1 || width > kMaxSerialWidth) {
                     problem_ = "{n:" + std::string(format) +
                                "} needs a width from 1 to 20, such as {n:04} (zeros) or {n:4}";
+                    fault_ = {InputFault::Kind::BadWidth, 0, 0, 0, std::string(format)};
                     return;
                 }
                 piece.width = width;
@@ -86,6 +90,7 @@ TextTemplate::TextTemplate(std::string_view text, const std::vector<std::string>
             }
         } else if (colon != std::string_view::npos) {
             problem_ = "{" + std::string(inside) + "}: only {n} takes a width";
+            fault_ = {InputFault::Kind::WidthOnColumn, 0, 0, 0, std::string(inside)};
             return;
         } else if (name == "date") {
             piece.kind = Piece::Kind::Date;
@@ -97,6 +102,7 @@ TextTemplate::TextTemplate(std::string_view text, const std::vector<std::string>
             if (column == columns.size()) {
                 problem_ = "no column is called \"" + std::string(name) + "\"; the fields are " +
                            KnownFields(columns);
+                fault_ = {InputFault::Kind::UnknownColumn, 0, 0, 0, std::string(name)};
                 return;
             }
             piece.column = column;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "generation/text/input_fault.h"
+
 namespace scrivafresa {
 
 // A text with fields in braces, filled once per row of a table: `{column}` takes the row's
@@ -25,6 +27,7 @@ class TextTemplate {
     TextTemplate(std::string_view text, const std::vector<std::string>& columns);
 
     const std::string& Problem() const { return problem_; }
+    const InputFault& Fault() const { return fault_; }
     bool NamesAnyField() const;
     const std::vector<Piece>& Pieces() const { return pieces_; }
 
@@ -36,6 +39,7 @@ class TextTemplate {
   private:
     std::vector<Piece> pieces_;
     std::string problem_;
+    InputFault fault_;
 };
 
 // The names a table may not give its columns, since the template reads them as its own fields.

@@ -61,12 +61,19 @@ TEST(NamePlateFilesTest, RefusesANameTooLongForAFolder) {
         NamePlateFiles("{name}.gc", Table({{"a"}, {std::string(253, 'b')}}), 1, "");
     EXPECT_EQ(names.problem, "row 2 gives a file name of 256 bytes; a folder takes at most 255");
     EXPECT_TRUE(names.paths.empty());
+    EXPECT_EQ(names.fault.kind, InputFault::Kind::NameTooLong);
+    EXPECT_EQ(names.fault.line, 2u);
+    EXPECT_EQ(names.fault.count, 256u);
 }
 
 TEST(NamePlateFilesTest, RefusesADateAloneForMoreThanOneRow) {
-    EXPECT_EQ(NamePlateFiles("{date}.gc", Table({{"a"}, {"b"}}), 1, "2026-12-13").problem,
+    const PlateFileNames names =
+        NamePlateFiles("{date}.gc", Table({{"a"}, {"b"}}), 1, "2026-12-13");
+    EXPECT_EQ(names.problem,
               "rows 1 and 2 both give the file name \"2026-12-13.gc\": put {n} or another column "
               "in the output pattern");
+    EXPECT_EQ(names.fault.kind, InputFault::Kind::SameName);
+    EXPECT_EQ(names.fault.name, "2026-12-13.gc");
 }
 
 struct SheetCase {

@@ -45,12 +45,17 @@ struct ProblemCase {
     std::string text;
     std::vector<std::string> columns;
     std::string problem;
+    InputFault::Kind kind;
+    std::string faultName;
 };
 
 class TemplateProblemTest : public ::testing::TestWithParam<ProblemCase> {};
 
 TEST_P(TemplateProblemTest, IsRefusedWithItsReason) {
-    EXPECT_EQ(TextTemplate(GetParam().text, GetParam().columns).Problem(), GetParam().problem);
+    const TextTemplate text(GetParam().text, GetParam().columns);
+    EXPECT_EQ(text.Problem(), GetParam().problem);
+    EXPECT_EQ(text.Fault().kind, GetParam().kind);
+    EXPECT_EQ(text.Fault().name, GetParam().faultName);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,33 +63,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProblemCase{"UnknownColumn", "{frist} {last}", kColumns,
                     "no column is called \"frist\"; the fields are {first}, {last}, {first name}, "
-                    "{n} and {date}"},
+                    "{n} and {date}",
+                    InputFault::Kind::UnknownColumn, "frist"},
         ProblemCase{"ColumnsAreCaseSensitive",
                     "{First}",
                     {"first"},
-                    "no column is called \"First\"; the fields are {first}, {n} and {date}"},
+                    "no column is called \"First\"; the fields are {first}, {n} and {date}",
+                    InputFault::Kind::UnknownColumn,
+                    "First"},
         ProblemCase{"EmptyField",
                     "{}",
                     {"first"},
-                    "no column is called \"\"; the fields are {first}, {n} and {date}"},
+                    "no column is called \"\"; the fields are {first}, {n} and {date}",
+                    InputFault::Kind::UnknownColumn,
+                    ""},
         ProblemCase{"Unclosed", "{first", kColumns,
-                    "a \"{\" without its \"}\" (write \"{{\" for a brace)"},
-        ProblemCase{"LoneClosing", "a}b", kColumns, "a lone \"}\" (write \"}}\" for a brace)"},
-        ProblemCase{"WidthOnAColumn", "{first:04}", kColumns, "{first:04}: only {n} takes a width"},
+                    "a \"{\" without its \"}\" (write \"{{\" for a brace)",
+                    InputFault::Kind::UnclosedBrace, ""},
+        ProblemCase{"LoneClosing", "a}b", kColumns, "a lone \"}\" (write \"}}\" for a brace)",
+                    InputFault::Kind::LoneBrace, ""},
+        ProblemCase{"WidthOnAColumn", "{first:04}", kColumns, "{first:04}: only {n} takes a width",
+                    InputFault::Kind::WidthOnColumn, "first:04"},
         ProblemCase{"WidthNotANumber", "{n:x}", kColumns,
-                    "{n:x} needs a width from 1 to 20, such as {n:04} (zeros) or {n:4}"},
+                    "{n:x} needs a width from 1 to 20, such as {n:04} (zeros) or {n:4}",
+                    InputFault::Kind::BadWidth, "x"},
         ProblemCase{"WidthTooLarge", "{n:021}", kColumns,
-                    "{n:021} needs a width from 1 to 20, such as {n:04} (zeros) or {n:4}"},
+                    "{n:021} needs a width from 1 to 20, such as {n:04} (zeros) or {n:4}",
+                    InputFault::Kind::BadWidth, "021"},
         ProblemCase{"ColumnNamedN",
                     "{first}",
                     {"first", "n"},
                     "the table names a column \"n\", which is the field {n} of every row (the "
-                    "serial number); rename the column"},
+                    "serial number); rename the column",
+                    InputFault::Kind::ReservedColumn,
+                    "n"},
         ProblemCase{"ColumnNamedDate",
                     "plate",
                     {"date"},
                     "the table names a column \"date\", which is the field {date} of every row "
-                    "(the date); rename the column"}),
+                    "(the date); rename the column",
+                    InputFault::Kind::ReservedColumn,
+                    "date"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(TemplateFieldsTest, KnowsWhetherItNamesAnyField) {

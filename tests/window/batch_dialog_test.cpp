@@ -85,6 +85,15 @@ TEST_F(BatchDialogTest, ShowsTheTablePreviewsARowAndWritesEveryRowItCan) {
         bench->GenerateProgram->trigger();
         EXPECT_EQ(bench->Form1->LastRun().program.strokes, row2);
 
+        // A pattern that would write every row to one file is refused before anything is written.
+        dialog.Pattern->setText(folder.filePath(QStringLiteral("plate.gc")));
+        dialog.Write->click();
+        EXPECT_EQ(dialog.Outcome->text(),
+                  QStringLiteral("输出文件：输出文件名中没有字段，每一行都会覆盖同一个文件：请加入 "
+                                 "{n} 或某一列"));
+        EXPECT_TRUE(Written().isEmpty());
+        dialog.Pattern->setText(folder.filePath(QStringLiteral("plate-{n:02}.gc")));
+
         dialog.Write->click();
         EXPECT_EQ(dialog.Outcome->text(), QStringLiteral("已写入 2 / 3 块铭牌，1 行未写入"));
         EXPECT_TRUE(dialog.Notes->toPlainText().contains(QStringLiteral("第 3 行")));
@@ -116,7 +125,8 @@ TEST_F(BatchDialogTest, ATableThatCannotBeUsedIsNamedAndNothingCanBeWritten) {
     std::ofstream(table.toStdString(), std::ios::binary | std::ios::trunc) << "a,b\r\n1\r\n";
     bench->runBatchDialog = [&](BatchDialog& dialog) {
         EXPECT_FALSE(dialog.LoadTable(table));
-        EXPECT_TRUE(dialog.Outcome->text().startsWith(QStringLiteral("表格无法使用：")));
+        EXPECT_EQ(dialog.Outcome->text(),
+                  QStringLiteral("表格无法使用：表格第 2 行有 1 个字段，但表头有 2 列"));
         EXPECT_FALSE(dialog.Write->isEnabled());
     };
     bench->BatchItem->trigger();
