@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/command_line.h"
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 
 namespace scrivafresa::cli {
 

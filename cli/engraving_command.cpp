@@ -14,11 +14,12 @@
 #include "cli/problem_text.h"
 #include "cli/usage_text.h"
 #include "generation/fonts/hershey_face.h"
-#include "generation/layout/outline_source.h"
 #include "generation/output/replaced_file.h"
 #include "generation/output/svg_picture.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_program.h"
+#include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
 
 #ifndef SCRIVAFRESA_VERSION

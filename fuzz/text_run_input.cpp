@@ -29,10 +29,11 @@
 
 #include "fuzz/fuzz_inputs.h"
 #include "fuzz/program_checks.h"
-#include "generation/layout/outline_source.h"
 #include "generation/output/svg_picture.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_program.h"
+#include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
 #include "generation/program/numbers.h"
 #include "generation/text/utf8_text.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "generation/layout/outline_source.h"
 #include "generation/output/plate_batch.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/text/text_table.h"
 

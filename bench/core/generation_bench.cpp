@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_program.h"
+#include "generation/program/engraving_run.h"
 #include "generation/program/program_text.h"
 #include "tests/support/test_fonts.h"
 

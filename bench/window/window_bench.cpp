@@ -14,8 +14,9 @@
 #include <cstring>
 #include <memory>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
+#include "generation/program/engraving_run.h"
 #include "window/application.h"
 #include "window/main_window.h"
 #include "window/program_file.h"

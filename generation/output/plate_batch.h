@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "generation/fonts/engraving_font.h"
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/paths/toolpath_order.h"
 #include "generation/program/engraving_program.h"
+#include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
 #include "generation/text/text_table.h"
 
