@@ -23,6 +23,8 @@ constexpr std::int64_t kDefaultPoints = 36;
 constexpr std::int64_t kMaxPoints = 10000;
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMaxSerialStart = 999'999'999'999;
+constexpr std::int64_t kMaxSheetSide = 1000;
 
 // Thousandths as the shortest decimal text: 10000 -> "10", 1 -> "0.001".
 std::string DecimalText(std::int64_t thousandths) {
@@ -74,7 +76,11 @@ enum class Option {
     TextHeight,
     MaxRate,
     Acceleration,
-    JunctionDeviation
+    JunctionDeviation,
+    Batch,
+    SerialStart,
+    Sheet,
+    Pitch
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -126,6 +132,10 @@ constexpr OptionName kOptions[] = {
     {"--max-rate", Option::MaxRate, Takes::Text},
     {"--acceleration", Option::Acceleration, Takes::Text},
     {"--junction-deviation", Option::JunctionDeviation, Takes::Decimal, 1, 10'000},
+    {"--batch", Option::Batch, Takes::File},
+    {"--serial-start", Option::SerialStart, Takes::WholeNumber, 0, kMaxSerialStart},
+    {"--sheet", Option::Sheet, Takes::Text},
+    {"--pitch", Option::Pitch, Takes::Text},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -314,9 +324,22 @@ struct GivenOptions {
     std::string_view needsFeed;    // an option that only makes sense with --feed
     std::string_view needsVCarve;  // an option that only makes sense with --strategy vcarve
     std::string_view spindleWait;  // --spindle-wait, which only makes sense with --spindle
+    bool serialStartGiven = false;
+    std::optional<std::pair<int, int>> sheetGrid;  // --sheet: columns and rows
+    std::optional<WorkArea> pitch;
 
     bool ForController() const { return controller.feed > 0; }
 };
+
+// A grid written "COLSxROWS", each a whole number from 1 to kMaxSheetSide.
+std::optional<std::pair<int, int>> ReadGrid(std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    const auto columns = ReadStrictWhole(text.substr(0, x), 1, kMaxSheetSide);
+    const auto rows = ReadStrictWhole(text.substr(x + 1), 1, kMaxSheetSide);
+    if (!columns || !rows) return std::nullopt;
+    return std::pair<int, int>(static_cast<int>(*columns), static_cast<int>(*rows));
+}
 
 std::optional<std::string> TakeText(std::string text, GivenOptions& given) {
     if (given.text)
@@ -387,6 +410,20 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
                 return "--work-area needs a width and a height above 0 such as 200x150 (at most "
                        "four decimals each), not " + Quoted(text);
             break;
+        case Option::Batch: request.batchFile = text; break;
+        case Option::SerialStart: request.serialStart = value.number; given.serialStartGiven = true; break;
+        case Option::Sheet:
+            given.sheetGrid = ReadGrid(text);
+            if (!given.sheetGrid)
+                return "--sheet needs a number of columns and of rows from 1 to " +
+                       std::to_string(kMaxSheetSide) + " such as 4x10, not " + Quoted(text);
+            break;
+        case Option::Pitch:
+            given.pitch = ReadWorkArea(text);
+            if (!given.pitch)
+                return "--pitch needs the width and the height of a cell above 0 such as 50x20 "
+                       "(at most four decimals each), not " + Quoted(text);
+            break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
     }
@@ -410,13 +447,44 @@ std::optional<std::string> ControllerProblem(const GivenOptions& given) {
     return std::nullopt;
 }
 
+// The rules of a batch: one program per row of a table, each in its own file.
+std::optional<std::string> BatchProblem(const GivenOptions& given) {
+    const EngraveRequest& request = given.request;
+    if (!request.batchFile) {
+        if (given.serialStartGiven) return "--serial-start needs --batch";
+        if (given.sheetGrid) return "--sheet needs --batch";
+        if (given.pitch) return "--pitch needs --sheet";
+        return std::nullopt;
+    }
+    if (given.sheetGrid && !given.pitch) return "--sheet needs --pitch, the size of a cell";
+    if (given.pitch && !given.sheetGrid) return "--pitch needs --sheet";
+    if (given.sheetGrid && !request.workArea)
+        return "--sheet needs --work-area: the whole sheet must fit the machine";
+    if (!given.heights.textHeight)
+        return "--batch needs --text-height: the plates are sized in program units";
+    if (request.statsOnly) return "--stats writes no program: not with --batch";
+    if (request.svgFile) return "--svg draws one program: not with --batch";
+    if (given.sheetGrid) {
+        if (!request.outputFile) return "--sheet needs -o, the file of the sheet";
+        if (request.outputFile->find_first_of("{}") != std::string::npos)
+            return "--sheet writes one file (and -2, -3, ... after its name for more sheets): "
+                   "-o takes a file name without fields, not " +
+                   Quoted(*request.outputFile);
+        return std::nullopt;
+    }
+    if (!request.outputFile)
+        return "--batch needs -o with a pattern naming each row's file, such as "
+               "-o 'plate-{n:04}.gc'";
+    return std::nullopt;
+}
+
 // The rules of the output and of the strategy.
 std::optional<std::string> OutputProblem(const GivenOptions& given) {
     const EngraveRequest& request = given.request;
     if (request.statsOnly && request.outputFile) return "--stats writes no program: leave out -o";
     if (!given.needsVCarve.empty() && request.strategy.strategy != Strategy::VCarve)
         return std::string(given.needsVCarve) + " needs --strategy vcarve";
-    return std::nullopt;
+    return BatchProblem(given);
 }
 
 // Control characters would be engraved as the font's missing-glyph boxes.
@@ -437,8 +505,13 @@ std::string CodePoint(char32_t c) {
     return name;
 }
 
-std::optional<std::string> TextProblem(const std::optional<std::string>& text) {
+std::optional<std::string> TextProblem(const std::optional<std::string>& text, bool batch) {
     if (!text) return "missing TEXT to engrave (try --help)";
+    // A template's length is judged on each row's text.
+    if (batch) {
+        if (!CountCharacters(*text)) return "TEXT is not valid UTF-8";
+        return std::nullopt;
+    }
     // Text the shell handed over in another encoding would be engraved as replacement boxes.
     const std::optional<std::size_t> characters = CountCharacters(*text);
     if (!characters) return "TEXT is not valid UTF-8";
@@ -459,7 +532,8 @@ CommandLine CheckRequest(GivenOptions given) {
                                    request.settings))
         return Refuse(std::move(*problem));
     if (auto problem = OutputProblem(given)) return Refuse(std::move(*problem));
-    if (auto problem = TextProblem(given.text)) return Refuse(std::move(*problem));
+    if (auto problem = TextProblem(given.text, request.batchFile.has_value()))
+        return Refuse(std::move(*problem));
     CommandLine line;
     // Under V-carve the depth is judged only where something is cut at it.
     const bool depthUsed =
@@ -476,6 +550,11 @@ CommandLine CheckRequest(GivenOptions given) {
     }
     if (checks.depth.fault == HeightFault::DepthCutsNothing)
         line.warnings.push_back("warning: " + HeightRuleText(checks.depth, units));
+    if (given.sheetGrid) {
+        request.sheet = SheetLayout{given.sheetGrid->first, given.sheetGrid->second, *given.pitch};
+        if (std::string problem = SheetProblem(*request.sheet, *request.workArea); !problem.empty())
+            return Refuse("--sheet: " + problem);
+    }
     request.text = std::move(*given.text);
     request.font.Height = given.height
                               ? static_cast<int>(*given.height)
@@ -485,6 +564,10 @@ CommandLine CheckRequest(GivenOptions given) {
 }
 
 }  // namespace
+
+std::string EngravedTextProblem(std::string_view text) {
+    return TextProblem(std::string(text), false).value_or("");
+}
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     const SplitLine split = SplitArguments(arguments);

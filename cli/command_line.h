@@ -2,9 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generation/fonts/engraving_font.h"
+#include "generation/output/plate_batch.h"
 #include "generation/paths/text_paths.h"
 #include "generation/paths/toolpath_order.h"
 #include "generation/program/engraving_program.h"
@@ -28,6 +30,12 @@ struct EngraveRequest {
     MachineLimits machine;       // the machine the time is reckoned on, in its own mm units
     StrategySettings strategy;
     std::optional<WorkArea> workArea;  // --work-area: refuse a job that does not fit it
+    // --batch: a table of texts; `text` is then a template filled per row, and `outputFile`
+    // a pattern naming each row's file.
+    std::optional<std::string> batchFile;
+    std::int64_t serialStart = 1;  // {n} of the table's first row
+    // --sheet and --pitch: the rows' plates on a grid in one program, `outputFile` its file.
+    std::optional<SheetLayout> sheet;
 };
 
 enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, RefuseUsage };
@@ -44,5 +52,8 @@ struct CommandLine {
 inline constexpr std::size_t kMaxTextCharacters = 255;
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+
+// Why a text cannot be engraved (too long, a control character, not UTF-8), or empty.
+std::string EngravedTextProblem(std::string_view text);
 
 }  // namespace scrivafresa::cli

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "cli/batch_command.h"
 #include "cli/command_line.h"
 #include "cli/file_identity.h"
 #include "cli/problem_text.h"
@@ -57,6 +58,7 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
                            "; engraving with " +
                            Quoted(face.family + (face.style.empty() ? "" : " " + face.style)));
     for (const std::string& warning : warnings) Say(kExitDone, warning);
+    if (request.batchFile) return EngraveBatch(*source, request);
 
     TextPaths paths;
     const EngravingRun run =

@@ -53,4 +53,18 @@ std::string FilesNamedTwice(const EngraveRequest& request) {
     return {};
 }
 
+std::string OutputNamedAsInput(const std::vector<std::string>& outputs, const char* option,
+                               const std::string& path) {
+    struct stat input {};
+    if (stat(path.c_str(), &input) != 0) return {};
+    for (const std::string& output : outputs) {
+        struct stat file {};
+        if (stat(output.c_str(), &file) == 0 && file.st_dev == input.st_dev &&
+            file.st_ino == input.st_ino)
+            return "the output file " + output + " is " + option + " " + path +
+                   "; writing it would destroy it";
+    }
+    return {};
+}
+
 }  // namespace scrivafresa::cli

@@ -52,6 +52,23 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   --work-area WxH    refuse (exit 2) a program with any point outside 0 <= X <= W,
                      0 <= Y <= H, in program units (such as 200x150 or 7.5x5.25)
 
+A program per row of a table (needs --text-height):
+  --batch FILE.csv   TEXT becomes a template filled from each row of the table
+                     (comma-separated, UTF-8, a header row naming the columns): {column}
+                     takes the row's value, {n} its number ({n:04}: four digits, zeros
+                     before), {date} today's date, {{ and }} a brace; -o is then a pattern
+                     of the same fields naming each row's file (such as -o
+                     'plate-{n:04}.gc'). Unsafe characters of a file name become "_".
+                     A row that cannot be engraved is skipped (exit status 1); the
+                     others are written, each complete before it takes its name.
+  --serial-start N   {n} of the first row (default 1)
+  --sheet CxR        all the plates on a grid of C columns and R rows in one program, -o
+                     its file (more plates go on FILE-2.gc, FILE-3.gc, ...); the first row
+                     at the top, plate by plate, each plate's paths together; needs
+                     --work-area, which the whole grid must fit, and
+  --pitch WxH        the width and height of a cell, in program units (a larger plate is
+                     refused)
+
   --order as-is|short  cut the figures in the order of the text (default), or reorder them
                      for short rapid moves (the same cuts, closed figures started anywhere
                      along them, open strokes cut either way)

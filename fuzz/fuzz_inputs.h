@@ -17,4 +17,7 @@ void RunTextInput(std::span<const std::uint8_t> input);
 // The bytes of a font file, traced and made into programs with a few texts and styles.
 void RunFontFileInput(std::span<const std::uint8_t> input);
 
+// A batch's text template, a tab, its file name pattern, a NUL byte, then the table's bytes.
+void RunTableInput(std::span<const std::uint8_t> input);
+
 }  // namespace scrivafresa::fuzzing

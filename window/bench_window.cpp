@@ -12,6 +12,7 @@
 
 #include "generation/output/svg_picture.h"
 #include "generation/program/job_figures.h"
+#include "window/batch_dialog.h"
 #include "window/field_heights.h"
 #include "window/font_conversion.h"
 #include "window/preview_image.h"
@@ -76,6 +77,7 @@ BenchWindow::BenchWindow(WindowServices services)
     runSettingsDialog = [](MachineSettingsDialog& dialog) {
         return dialog.exec() == QDialog::Accepted;
     };
+    runBatchDialog = [](BatchDialog& dialog) { dialog.exec(); };
     showAbout = [](QWidget* parent, const QString& text) {
         QMessageBox::about(parent, QStringLiteral("关于"), text);
     };
@@ -103,6 +105,8 @@ void BenchWindow::BuildMenus() {
     ExportSvg = file->addAction(QStringLiteral("导出 SVG…"));
     connect(ExportSvg, &QAction::triggered, this, &BenchWindow::ExportSvgClick);
     file->addSeparator();
+    BatchItem = file->addAction(QStringLiteral("批量…"));
+    connect(BatchItem, &QAction::triggered, this, &BenchWindow::OpenBatch);
     Quit = file->addAction(QStringLiteral("退出"));
     Quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(Quit, &QAction::triggered, this, &QWidget::close);
@@ -276,6 +280,34 @@ void BenchWindow::ShowRunState() {
 void BenchWindow::OpenMachineSettings() {
     MachineSettingsDialog dialog(settings_, this);
     if (runSettingsDialog(dialog)) SetSettings(dialog.Settings());
+}
+
+void BenchWindow::OpenBatch() {
+    const RunChoices& choices = Form1->Choices();
+    PlateJob job;
+    job.font = Form1->Testo->CanvasFont();
+    job.strategy = choices.strategy;
+    job.order = choices.order;
+    job.controller = choices.controller;
+    job.workArea = choices.workArea;
+    if (choices.controller && choices.textHeight) {
+        // The heights the form shows, read as a run reads them.
+        const UnitHeights heights =
+            ReadUnitHeights(Form1->P1->text().toStdString(), Form1->P2->text().toStdString(),
+                            *choices.textHeight, choices.controller->units);
+        if (!heights.travelProblem.isEmpty() || !heights.depthProblem.isEmpty()) {
+            services_.showError(this, heights.travelProblem.isEmpty() ? heights.depthProblem
+                                                                      : heights.travelProblem);
+            return;
+        }
+        job.settings.unitSize = heights.size;
+    }
+    if (const QString problem = BatchNeedsText(job); !problem.isEmpty()) {
+        services_.showError(this, problem);
+        return;
+    }
+    BatchDialog dialog(job, Form1->TestoDaScrivere->text(), this);
+    runBatchDialog(dialog);
 }
 
 void BenchWindow::ExportSvgClick() {

@@ -14,6 +14,8 @@ class QAction;
 class QActionGroup;
 namespace scrivafresa {
 
+class BatchDialog;
+
 // The window a machinist works in: the form, unchanged, between a menu bar and a status bar.
 // The menus choose the strategy, the order and the machine; the status bar says what a run
 // engraves with and what it costs.
@@ -28,6 +30,7 @@ class BenchWindow : public QMainWindow {
     // 文件
     QAction* SaveProgram;
     QAction* ExportSvg;
+    QAction* BatchItem;
     QAction* Quit;
     // 加工
     QAction* GenerateProgram;
@@ -60,6 +63,8 @@ class BenchWindow : public QMainWindow {
 
     // Runs the settings dialog; true when it was accepted. Tests answer it in place.
     std::function<bool(MachineSettingsDialog&)> runSettingsDialog;
+    // Runs the batch dialog. Tests answer it in place.
+    std::function<void(BatchDialog&)> runBatchDialog;
     // Shows the about box's text.
     std::function<void(QWidget*, const QString&)> showAbout;
 
@@ -80,6 +85,7 @@ class BenchWindow : public QMainWindow {
     void OpenMachineSettings();
     void KeepRunHeights();
     void ExportSvgClick();
+    void OpenBatch();
 
     WindowServices services_;
     MachineSettings settings_;

@@ -12,11 +12,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace scrivafresa {
+
+// The list of a batch's temporary files, read by the signal handler: names are added in
+// storage reserved up front, so that what the handler walks never moves.
+struct BatchTemporaries {
+    std::vector<std::string> names;
+    std::unique_ptr<std::atomic<bool>[]> live;
+    std::atomic<std::size_t> count{0};
+};
+
 namespace {
 
 // The temporary files that exist right now, kept where a signal handler can reach them: a
@@ -52,9 +63,16 @@ struct sigaction previousActions[kMostSignals];
 std::atomic<bool> handlerInstalled[kMostSignals];
 std::mutex slotsMutex;
 
+std::atomic<BatchTemporaries*> batchTemporaries{nullptr};
+
 void RemoveTemporariesAndEnd(int signal) {
     for (TemporarySlot& slot : temporaries)
         if (slot.used.load()) unlink(slot.name);
+    if (const BatchTemporaries* batch = batchTemporaries.load()) {
+        const std::size_t count = batch->count.load();
+        for (std::size_t i = 0; i < count; ++i)
+            if (batch->live[i].load()) unlink(batch->names[i].c_str());
+    }
     // The signal then does what it would have done without us, usually ending the process.
     for (int i = 0; i < kEnding.count; ++i) {
         if (kEnding.signals[i] == signal && handlerInstalled[i].exchange(false)) {
@@ -82,6 +100,36 @@ class EndingSignalsHeld {
     sigset_t previous_;
 };
 
+void InstallHandlers() {
+    for (int s = 0; s < kEnding.count; ++s) {
+        if (handlerInstalled[s].load()) continue;
+        struct sigaction current {};
+        if (sigaction(kEnding.signals[s], nullptr, &current) != 0) continue;
+        // A signal the process ignores does not end it: nothing to clean up.
+        if (current.sa_handler == SIG_IGN) continue;
+        struct sigaction ours {};
+        ours.sa_handler = RemoveTemporariesAndEnd;
+        // Past the file size limit the write fails with EFBIG instead, so that the run
+        // says why, removes the file and keeps the old one as after any failed write.
+        if (kEnding.signals[s] == SIGXFSZ) ours.sa_handler = SIG_IGN;
+        sigemptyset(&ours.sa_mask);
+        for (int other = 0; other < kEnding.count; ++other)
+            sigaddset(&ours.sa_mask, kEnding.signals[other]);
+        previousActions[s] = current;
+        if (sigaction(kEnding.signals[s], &ours, nullptr) == 0) handlerInstalled[s].store(true);
+    }
+}
+
+// Puts the previous actions back once no temporary file is kept. Called with the mutex held.
+void RestoreHandlersWhenIdle() {
+    for (const TemporarySlot& slot : temporaries)
+        if (slot.used.load()) return;
+    if (batchTemporaries.load()) return;
+    for (int s = 0; s < kEnding.count; ++s)
+        if (handlerInstalled[s].exchange(false))
+            sigaction(kEnding.signals[s], &previousActions[s], nullptr);
+}
+
 // Returns the slot that keeps `name`, or -1 when none is free or the name is too long (the
 // file is then written all the same, only not removed by a signal).
 int KeepTemporary(const std::string& name) {
@@ -92,23 +140,7 @@ int KeepTemporary(const std::string& name) {
         if (slot.used.load()) continue;
         std::memcpy(slot.name, name.c_str(), name.size() + 1);
         slot.used.store(true);
-        for (int s = 0; s < kEnding.count; ++s) {
-            if (handlerInstalled[s].load()) continue;
-            struct sigaction current {};
-            if (sigaction(kEnding.signals[s], nullptr, &current) != 0) continue;
-            // A signal the process ignores does not end it: nothing to clean up.
-            if (current.sa_handler == SIG_IGN) continue;
-            struct sigaction ours {};
-            ours.sa_handler = RemoveTemporariesAndEnd;
-            // Past the file size limit the write fails with EFBIG instead, so that the run
-            // says why, removes the file and keeps the old one as after any failed write.
-            if (kEnding.signals[s] == SIGXFSZ) ours.sa_handler = SIG_IGN;
-            sigemptyset(&ours.sa_mask);
-            for (int other = 0; other < kEnding.count; ++other)
-                sigaddset(&ours.sa_mask, kEnding.signals[other]);
-            previousActions[s] = current;
-            if (sigaction(kEnding.signals[s], &ours, nullptr) == 0) handlerInstalled[s].store(true);
-        }
+        InstallHandlers();
         return i;
     }
     return -1;
@@ -118,11 +150,7 @@ void ForgetTemporary(int index) {
     if (index < 0) return;
     const std::lock_guard<std::mutex> lock(slotsMutex);
     temporaries[index].used.store(false);
-    for (const TemporarySlot& slot : temporaries)
-        if (slot.used.load()) return;
-    for (int s = 0; s < kEnding.count; ++s)
-        if (handlerInstalled[s].exchange(false))
-            sigaction(kEnding.signals[s], &previousActions[s], nullptr);
+    RestoreHandlersWhenIdle();
 }
 
 std::string FolderOf(const std::string& path) {
@@ -157,12 +185,20 @@ constexpr const char* kTemporaryName = "/.scrivafresa-XXXXXX";
 ReplacedFile::ReplacedFile(std::string path, PipeWithoutReader pipeWithoutReader)
     : path_(std::move(path)), pipeWithoutReader_(pipeWithoutReader) {}
 
+ReplacedFile::ReplacedFile(std::string path, BatchTemporaries& list)
+    : path_(std::move(path)), pipeWithoutReader_(PipeWithoutReader::Refuse), list_(&list) {}
+
 ReplacedFile::~ReplacedFile() {
     DropTemporary();
 }
 
 void ReplacedFile::DropTemporary() {
     if (!temporary_.empty()) unlink(temporary_.c_str());
+    ForgetOwnTemporary();
+}
+
+void ReplacedFile::ForgetOwnTemporary() {
+    if (list_ && !temporary_.empty()) list_->live[listIndex_].store(false);
     temporary_.clear();
     ForgetTemporary(temporarySlot_);
     temporarySlot_ = -1;
@@ -261,7 +297,19 @@ bool ReplacedFile::WriteBeside(std::string_view content) {
         fd = mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) return Fail(FileFailure::Create, "cannot create " + path_, errno);
         temporary_ = name.data();
-        temporarySlot_ = KeepTemporary(temporary_);
+        if (!list_) {
+            temporarySlot_ = KeepTemporary(temporary_);
+        } else if (list_->names.size() < list_->names.capacity()) {
+            listIndex_ = list_->names.size();
+            list_->names.push_back(temporary_);
+            list_->live[listIndex_].store(true);
+            list_->count.store(listIndex_ + 1);
+        } else {
+            close(fd);
+            DropTemporary();
+            return FailPlainly(FileFailure::Create,
+                               "cannot create " + path_ + ": more files than the batch holds");
+        }
     }
 
     if (!exists_) {
@@ -296,7 +344,8 @@ bool ReplacedFile::WriteBeside(std::string_view content) {
     }
     // The new content must be on the disk before it takes the old file's place, or a crash
     // could leave an empty file where a good one was.
-    if (fsync(fd) != 0) {
+    // A batch syncs once for all its files, before any takes its name.
+    if (!list_ && fsync(fd) != 0) {
         const int error = errno;
         close(fd);
         return Fail(FileFailure::Write, "cannot write " + path_, error);
@@ -310,9 +359,60 @@ bool ReplacedFile::Commit() {
     if (temporary_.empty()) return false;
     if (rename(temporary_.c_str(), target_.c_str()) != 0)
         return Fail(FileFailure::Replace, "cannot replace " + path_, errno);
-    temporary_.clear();
-    ForgetTemporary(temporarySlot_);
-    temporarySlot_ = -1;
+    ForgetOwnTemporary();
+    return true;
+}
+
+ReplacedFiles::ReplacedFiles(std::size_t most) : list_(std::make_unique<BatchTemporaries>()) {
+    list_->names.reserve(most);
+    files_.reserve(most);
+    list_->live = std::make_unique<std::atomic<bool>[]>(most);
+    const std::lock_guard<std::mutex> lock(slotsMutex);
+    BatchTemporaries* none = nullptr;
+    if (batchTemporaries.compare_exchange_strong(none, list_.get())) InstallHandlers();
+}
+
+ReplacedFiles::~ReplacedFiles() {
+    files_.clear();  // removes every temporary file not committed
+    const std::lock_guard<std::mutex> lock(slotsMutex);
+    BatchTemporaries* ours = list_.get();
+    if (batchTemporaries.compare_exchange_strong(ours, nullptr)) RestoreHandlersWhenIdle();
+}
+
+bool ReplacedFiles::Write(std::string path, std::string_view content) {
+    if (!problem_.empty()) return false;
+    files_.push_back(std::unique_ptr<ReplacedFile>(new ReplacedFile(std::move(path), *list_)));
+    ReplacedFile& file = *files_.back();
+    if (file.Write(content)) return true;
+    problem_ = file.Problem();
+    return false;
+}
+
+bool ReplacedFiles::Commit() {
+    if (!problem_.empty()) return false;
+    // Every file system that holds a temporary file, synced once.
+    std::set<std::string> folders;
+    for (const auto& file : files_)
+        if (!file->temporary_.empty()) folders.insert(FolderOf(file->temporary_));
+    for (const std::string& folder : folders) {
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || syncfs(fd) != 0) {
+            const int error = errno;
+            if (fd >= 0) close(fd);
+            problem_ = "cannot write the files in " + folder + ": " + std::strerror(error);
+            files_.clear();
+            return false;
+        }
+        close(fd);
+    }
+    for (const auto& file : files_) {
+        if (!file->Commit()) {
+            problem_ = file->Problem();
+            files_.clear();
+            return false;
+        }
+        ++committed_;
+    }
     return true;
 }
 

@@ -81,5 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(InputsIn({"seeds/font_file", "regressions/font_file"})), NameOf);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FontFileInput);
 
+class TableInput : public ::testing::TestWithParam<StoredInput> {};
+
+TEST_P(TableInput, RunsWithoutFault) {
+    fuzzing::RunTableInput(BytesOf(GetParam().file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, TableInput,
+                         ::testing::ValuesIn(InputsIn({"seeds/table", "regressions/table"})),
+                         NameOf);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TableInput);
+
 }  // namespace
 }  // namespace scrivafresa
