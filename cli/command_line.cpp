@@ -70,7 +70,9 @@ enum class Option {
     MaxDepth,
     SpindleWait,
     WorkAreaSize,
-    TextHeight
+    TextHeight,
+    Machine,
+    ListMachines
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -119,6 +121,8 @@ constexpr OptionName kOptions[] = {
     {"--spindle-wait", Option::SpindleWait, Takes::Seconds, 0, kMaxSpindleWait},
     {"--work-area", Option::WorkAreaSize, Takes::Text},
     {"--text-height", Option::TextHeight, Takes::Text},  // the same as --travel
+    {"--machine", Option::Machine, Takes::Text},
+    {"--list-machines", Option::ListMachines, Takes::Nothing},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -136,6 +140,8 @@ std::optional<Action> AnswerOf(Option option) {
             return Action::ShowVersion;
         case Option::ListFonts:
             return Action::ListFonts;
+        case Option::ListMachines:
+            return Action::ListMachines;
         default:
             return std::nullopt;
     }
@@ -313,7 +319,7 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
     const std::string& text = value.text;
     // clang-format off
     switch (option.option) {
-        case Option::Help: case Option::Version: case Option::ListFonts: break;  // answered at once
+        case Option::Help: case Option::Version: case Option::ListFonts: case Option::ListMachines: break;  // answered at once
         case Option::Font: request.font.Name = text; break;
         case Option::FontFile: request.fontFile = text; break;
         case Option::Size: given.points = value.number; break;
@@ -353,6 +359,11 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
                 return "--work-area needs a width and a height above 0 such as 200x150 (at most "
                        "four decimals each), not " + Quoted(text);
             break;
+        case Option::Machine:
+            if (const MachineProfile* machine = FindMachineProfile(text)) controller.machine = *machine;
+            else return "unknown machine " + Quoted(text) + "; the machines are " + MachineNames();
+            given.needsFeed = option.name;
+            break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
     }
@@ -373,6 +384,10 @@ std::optional<std::string> ControllerProblem(const GivenOptions& given) {
     if (given.ForController() && given.controller.units == ProgramUnits::Inches &&
         !given.heights.textHeight)
         return "inch programs need --text-height";
+    if (given.ForController() && given.controller.units == ProgramUnits::Inches &&
+        !given.controller.machine.takesInches)
+        return "--machine " + given.controller.machine.name +
+               " takes no inch programs (G20 only in builds with inch support): use --units mm";
     return std::nullopt;
 }
 

@@ -29,7 +29,7 @@ struct EngraveRequest {
     std::optional<WorkArea> workArea;  // --work-area: refuse a job that does not fit it
 };
 
-enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, RefuseUsage };
+enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, ListMachines, RefuseUsage };
 
 struct CommandLine {
     Action action = Action::Engrave;

@@ -20,6 +20,7 @@
 #include "generation/program/engraving_program.h"
 #include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
+#include "generation/program/machine_profile.h"
 
 #ifndef SCRIVAFRESA_VERSION
 #define SCRIVAFRESA_VERSION "unknown"
@@ -130,6 +131,8 @@ int RunEngravingCommand(const std::vector<std::string>& arguments) {
                 names.append(face.name).append(1, '\n');
             return WriteToStandardOutput(names) ? kExitDone : kExitFailed;
         }
+        case Action::ListMachines:
+            return WriteToStandardOutput(MachineListText()) ? kExitDone : kExitFailed;
         case Action::RefuseUsage:
             return Say(kExitUsage, line.problem);
         case Action::Engrave:

@@ -39,6 +39,9 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
                      (default 2; 0 writes no wait); needs --spindle
   --rapid-rate R     rapid rate for the time estimate, in program units per minute
                      (default 1000 for mm, 40 for inch)
+  --machine NAME      write the header, spindle, dwell and end in that controller's words
+                     (default grbl; grbl and linuxcnc write the same program)
+  --list-machines    list the machines --machine takes, one a line
   These need --feed. Without --feed the program holds only the moves. With --feed,
   the cut and rapid lengths and the time at these rates are printed before the extents.
   With --feed, --travel must lie above the work surface (0) and above --depth.

@@ -170,12 +170,20 @@ std::size_t ProgramText::Words(std::string_view words) {
     return Finish(WriteText(Room(), words.substr(0, sizeof(line_) - 2)));
 }
 
-std::size_t ProgramText::SpindleClockwise(std::int64_t rpmThousandths) {
-    return Finish(WriteThousandths(WriteText(Room(), "M3 S"), rpmThousandths));
+std::size_t ProgramText::Spindle(std::string_view word, std::int64_t rpmThousandths,
+                                 bool speedFirst) {
+    char* end = Room();
+    if (speedFirst) {
+        end = WriteText(WriteThousandths(WriteText(end, "S"), rpmThousandths), " ");
+        return Finish(WriteText(end, word));
+    }
+    return Finish(WriteThousandths(WriteText(WriteText(end, word), " S"), rpmThousandths));
 }
 
-std::size_t ProgramText::Dwell(std::int64_t secondsThousandths) {
-    return Finish(WriteThousandths(WriteText(Room(), "G4 P"), secondsThousandths));
+std::size_t ProgramText::Dwell(std::int64_t secondsThousandths, bool inMilliseconds) {
+    char* end = WriteText(Room(), "G4 P");
+    return Finish(inMilliseconds ? WriteInteger(end, secondsThousandths)
+                                 : WriteThousandths(end, secondsThousandths));
 }
 
 void ProgramText::UseFeeds(std::int64_t plungeThousandths, std::int64_t cutThousandths) {

@@ -48,9 +48,11 @@ class ProgramText {
     std::size_t LiftTo(std::int64_t z);                               // "G0 Z2.00"
 
     // Words a controller needs around the moves above.
-    std::size_t Words(std::string_view words);                  // a fixed line, such as "G90"
-    std::size_t SpindleClockwise(std::int64_t rpmThousandths);  // "M3 S" and the speed
-    std::size_t Dwell(std::int64_t secondsThousandths);         // "G4 P" and the seconds
+    std::size_t Words(std::string_view words);  // a fixed line, such as "G90"
+    // "M3 S" and the speed, or the speed first ("S9000 M3") where a controller wants it so.
+    std::size_t Spindle(std::string_view word, std::int64_t rpmThousandths, bool speedFirst);
+    // "G4 P" and the seconds, or the whole milliseconds.
+    std::size_t Dwell(std::int64_t secondsThousandths, bool inMilliseconds = false);
 
     // From here on, plunges and cuts run at these feeds (in thousandths): a move carries an F
     // word whenever the feed in force is not its own, so every feed is stated once per change.

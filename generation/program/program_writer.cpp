@@ -3,26 +3,27 @@
 namespace scrivafresa {
 namespace {
 
-// The controller-ready header: absolute distances, feed per minute, the unit word and, when
-// `startSpindle`, the spindle start and the wait for it to reach speed; then the feeds.
+// The controller-ready header in the machine's words: its modal words, the unit word and,
+// when `startSpindle`, the spindle start and the wait for it to reach speed; then the feeds.
 void StartForController(ProgramText& text, const ControllerWords& controller, bool startSpindle) {
-    text.Words("G90");
-    text.Words("G94");
+    const MachineProfile& machine = controller.machine;
+    for (const std::string& words : machine.preamble) text.Words(words);
     text.Words(controller.units == ProgramUnits::Inches ? "G20" : "G21");
     if (startSpindle && controller.spindleSpeed > 0) {
-        text.SpindleClockwise(controller.spindleSpeed);
+        text.Spindle("M3", controller.spindleSpeed, machine.speedBeforeSpindleWord);
         // The cutter plunges only once the spindle has reached its speed.
-        if (controller.spindleWait > 0) text.Dwell(controller.spindleWait);
+        if (controller.spindleWait > 0)
+            text.Dwell(controller.spindleWait, machine.dwell == DwellUnit::Milliseconds);
     }
     text.UseFeeds(controller.plungeFeed > 0 ? controller.plungeFeed : controller.feed,
                   controller.feed);
 }
 
 // The controller-ready end, after the tool has been lifted out of the work: the spindle stop
-// when `stopSpindle` and the header started it, then the program end.
+// when `stopSpindle` and the header started it, then the program end where the machine has one.
 void EndForController(ProgramText& text, const ControllerWords& controller, bool stopSpindle) {
     if (stopSpindle && controller.spindleSpeed > 0) text.Words("M5");
-    text.Words("M2");
+    if (!controller.machine.programEnd.empty()) text.Words(controller.machine.programEnd);
 }
 
 }  // namespace

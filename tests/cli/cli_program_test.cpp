@@ -77,6 +77,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--feed", "300", "--plunge-feed", "100.5", "--units", "inch", "--text-height",
                     "0.5", "--spindle", "10000", "Hi"},
                    "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 5 s at F300/F100.5, rapids "
+                   "40 in/min\n-x=0 -y=0 x=0 y=0"},
+        // The two controllers the program was first written for: the same bytes as --feed alone.
+        GoldenCase{"machine_grbl",
+                   {"--machine", "grbl", "--feed", "300", "--plunge-feed", "100.5", "--units",
+                    "inch", "--text-height", "0.5", "--spindle", "10000", "Hi"},
+                   "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 5 s at F300/F100.5, rapids "
+                   "40 in/min\n-x=0 -y=0 x=0 y=0"},
+        GoldenCase{"machine_linuxcnc",
+                   {"--feed", "300", "--plunge-feed", "100.5", "--units", "inch", "--text-height",
+                    "0.5", "--spindle", "10000", "--machine=linuxcnc", "Hi"},
+                   "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 5 s at F300/F100.5, rapids "
                    "40 in/min\n-x=0 -y=0 x=0 y=0"}),
     [](const auto& info) { return info.param.name; });
 

@@ -1,0 +1,184 @@
+// Programs for each machine are checked against that controller's documented rules: the words
+// it takes, its longest line, the order of the spindle words, the unit of its dwell and its
+// program end. Only LinuxCNC's interpreter runs here (controller_program_test); these rules
+// are written from the controllers' own documentation, not from the program writers' table.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/cli/cli_process.h"
+
+namespace scrivafresa {
+
+using namespace test_support;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+struct Dialect {
+    std::string machine;
+    std::set<std::string> commands;  // every G and M word the controller takes that may appear
+    std::size_t longestLine;         // characters before the line end
+    std::string spindleStart;        // the line that starts the spindle at 9000
+    std::string dwell;               // the line that waits 1.5 s
+    std::string end;                 // the last line ("" : none of M2 or M30 anywhere)
+};
+
+void PrintTo(const Dialect& d, std::ostream* os) {
+    *os << d.machine;
+}
+
+// GRBL 1.1's own list of supported commands, less those a program like this never needs.
+const std::set<std::string> kGrblWords = {"G0",  "G1",    "G2",  "G3",  "G4",  "G17", "G20",
+                                          "G21", "G90",   "G91", "G93", "G94", "M0",  "M2",
+                                          "M30", "G91.1", "M3",  "M4",  "M5"};
+
+class MachineDialect : public CommandLineTest, public ::testing::WithParamInterface<Dialect> {};
+
+TEST_P(MachineDialect, WritesOnlyWhatTheControllerTakes) {
+    const Dialect& d = GetParam();
+    for (const std::vector<std::string>& strategy :
+         {std::vector<std::string>{}, {"--strategy", "vcarve", "--text-height", "12"}}) {
+        std::vector<std::string> arguments{"--font-file",    kDejaVuSans, "--machine", d.machine,
+                                           "--feed",         "300",       "--spindle", "9000",
+                                           "--spindle-wait", "1.5"};
+        arguments.insert(arguments.end(), strategy.begin(), strategy.end());
+        arguments.push_back("Hé8");
+        const ProcessResult r = Run(arguments);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = Lines(r.out);
+        ASSERT_GT(lines.size(), 10u);
+        // A word: a letter and a plain decimal number, never an exponent.
+        const std::regex word("[A-Z]-?[0-9]+(\\.[0-9]+)?");
+        for (const std::string& line : lines) {
+            SCOPED_TRACE(line);
+            EXPECT_LE(line.size(), d.longestLine);
+            std::size_t start = 0;
+            while (start < line.size()) {
+                std::size_t stop = line.find(' ', start);
+                if (stop == std::string::npos) stop = line.size();
+                const std::string w = line.substr(start, stop - start);
+                start = stop + 1;
+                if (w.empty()) continue;
+                EXPECT_TRUE(std::regex_match(w, word)) << w;
+                EXPECT_NE(w[0], 'T') << "no tool change";
+                if (w[0] == 'G' || w[0] == 'M') {
+                    EXPECT_TRUE(d.commands.contains(w)) << w;
+                }
+            }
+        }
+        EXPECT_NE(std::find(lines.begin(), lines.end(), d.spindleStart), lines.end())
+            << d.spindleStart;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), d.dwell), lines.end()) << d.dwell;
+        if (d.end.empty()) {
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), "M2"), 0);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), "M30"), 0);
+            EXPECT_EQ(lines.back(), "M5");
+        } else {
+            EXPECT_EQ(lines.back(), d.end);
+        }
+    }
+}
+
+std::set<std::string> Plus(std::set<std::string> words, std::initializer_list<std::string> more) {
+    words.insert(more);
+    return words;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controllers, MachineDialect,
+    ::testing::Values(
+        // 80 bytes of line buffer, the line end included; G4 P in seconds.
+        Dialect{"grbl", kGrblWords, 78, "M3 S9000", "G4 P1.5", "M2"},
+        Dialect{"grblhal", kGrblWords, 255, "M3 S9000", "G4 P1.5", "M2"},
+        // M4 is refused outside laser mode.
+        Dialect{"fluidnc",
+                {"G0", "G1", "G4", "G20", "G21", "G90", "G94", "M2", "M3", "M5"},
+                255,
+                "M3 S9000",
+                "G4 P1.5",
+                "M2"},
+        Dialect{"linuxcnc", kGrblWords, 255, "M3 S9000", "G4 P1.5", "M2"},
+        Dialect{"mach3", Plus(kGrblWords, {"G17", "G91.1"}), 255, "M3 S9000", "G4 P1.5", "M30"},
+        // The spindle module takes M3 then S; G4 P in milliseconds; no G94.
+        Dialect{"smoothie",
+                {"G0", "G1", "G4", "G20", "G21", "G90", "M2", "M3", "M5"},
+                127,
+                "M3 S9000",
+                "G4 P1500",
+                "M2"},
+        // 96 bytes per command; no G94, no G20 unless built so, G4 P in milliseconds, no M2.
+        Dialect{"marlin",
+                {"G0", "G1", "G4", "G21", "G90", "M3", "M5"},
+                95,
+                "M3 S9000",
+                "G4 P1500",
+                ""}),
+    [](const auto& info) { return info.param.machine; });
+
+TEST_F(CommandLineTest, ListsTheMachinesOneALine) {
+    const ProcessResult r = Run({"--list-machines"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> names = {"grbl",  "grblhal",  "fluidnc", "linuxcnc",
+                                            "mach3", "smoothie", "marlin",  "laser"};
+    std::size_t start = 0;
+    for (const std::string& name : names) {
+        const std::size_t end = r.out.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << name;
+        const std::string line = r.out.substr(start, end - start);
+        EXPECT_TRUE(line.starts_with(name + " ")) << line;
+        EXPECT_GT(line.size(), name.size() + 5) << "a line saying what it is";
+        start = end + 1;
+    }
+    EXPECT_EQ(start, r.out.size());
+}
+
+struct Refusal {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MachineRefusal : public CommandLineTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(MachineRefusal, SaysWhyAndWritesNothing) {
+    std::vector<std::string> arguments{"--font-file", kDejaVuSans};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    arguments.push_back("Hi");
+    const ProcessResult r = Run(arguments);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "scrivafresa-cli: " + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, MachineRefusal,
+    ::testing::Values(
+        Refusal{"unknown_machine",
+                {"--feed", "300", "--machine", "haas"},
+                "unknown machine \"haas\"; the machines are grbl, grblhal, fluidnc, linuxcnc, "
+                "mach3, smoothie, marlin, laser"},
+        Refusal{"machine_without_feed", {"--machine", "grbl"}, "--machine needs --feed"},
+        Refusal{"marlin_in_inches",
+                {"--machine", "marlin", "--feed", "10", "--units", "inch", "--text-height", "0.5"},
+                "--machine marlin takes no inch programs (G20 only in builds with inch support): "
+                "use --units mm"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace scrivafresa
