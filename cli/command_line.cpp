@@ -7,6 +7,7 @@
 
 #include "cli/height_options.h"
 #include "cli/problem_text.h"
+#include "generation/program/machine_file.h"
 #include "generation/program/numbers.h"
 #include "generation/program/program_text.h"
 #include "generation/text/utf8_text.h"
@@ -72,7 +73,8 @@ enum class Option {
     WorkAreaSize,
     TextHeight,
     Machine,
-    ListMachines
+    ListMachines,
+    MachineFile
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -123,6 +125,7 @@ constexpr OptionName kOptions[] = {
     {"--text-height", Option::TextHeight, Takes::Text},  // the same as --travel
     {"--machine", Option::Machine, Takes::Text},
     {"--list-machines", Option::ListMachines, Takes::Nothing},
+    {"--machine-file", Option::MachineFile, Takes::File},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -299,6 +302,7 @@ struct GivenOptions {
     std::string_view needsFeed;    // an option that only makes sense with --feed
     std::string_view needsVCarve;  // an option that only makes sense with --strategy vcarve
     std::string_view spindleWait;  // --spindle-wait, which only makes sense with --spindle
+    std::string_view machineFrom;  // --machine or --machine-file; "both" when both were given
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -363,7 +367,16 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             if (const MachineProfile* machine = FindMachineProfile(text)) controller.machine = *machine;
             else return "unknown machine " + Quoted(text) + "; the machines are " + MachineNames();
             given.needsFeed = option.name;
+            given.machineFrom = given.machineFrom.empty() ? option.name : "both";
             break;
+        case Option::MachineFile: {
+            MachineFileReading file = ReadMachineFile(text);
+            if (!file.profile) return file.problem;
+            controller.machine = std::move(*file.profile);
+            given.needsFeed = option.name;
+            given.machineFrom = given.machineFrom.empty() ? option.name : "both";
+            break;
+        }
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
     }
@@ -375,6 +388,8 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
 std::optional<std::string> ControllerProblem(const GivenOptions& given) {
     if (!given.needsFeed.empty() && !given.ForController())
         return std::string(given.needsFeed) + " needs --feed";
+    if (given.machineFrom == "both")
+        return "--machine and --machine-file cannot be used together: the file names its machine";
     if (!given.spindleWait.empty() && given.controller.spindleSpeed == 0)
         return std::string(given.spindleWait) + " needs --spindle";
     if (given.heights.textHeight && !given.ForController()) return "--text-height needs --feed";
@@ -435,6 +450,10 @@ std::optional<std::string> TextProblem(const std::optional<std::string>& text) {
 CommandLine CheckRequest(GivenOptions given) {
     EngraveRequest& request = given.request;
     if (given.ForController()) request.controller = given.controller;
+    // A machine file's work area is checked as --work-area is, unless that is given.
+    if (const MachineProfile& machine = given.controller.machine;
+        given.ForController() && !request.workArea && machine.workWidth && machine.workHeight)
+        request.workArea = WorkArea{*machine.workWidth, *machine.workHeight};
     if (auto problem = ControllerProblem(given)) return Refuse(std::move(*problem));
     if (auto problem = ReadHeights(given.heights, given.ForController(), given.controller.units,
                                    request.settings))

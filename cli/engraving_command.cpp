@@ -1,6 +1,7 @@
 #include "cli/engraving_command.h"
 
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <new>
@@ -34,6 +35,14 @@ int Say(int status, const std::string& message) {
     return status;
 }
 
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char date[16] = "";
+    if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    return date;
+}
+
 bool WriteToStandardOutput(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
            std::fflush(stdout) == 0;
@@ -60,9 +69,11 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     for (const std::string& warning : warnings) Say(kExitDone, warning);
 
     TextPaths paths;
+    std::optional<ControllerWords> controller = request.controller;
+    if (controller) controller->date = Today();  // for a machine file's {date}
     const EngravingRun run =
         EngraveText(*source, paths, request.text, request.font, request.settings, request.strategy,
-                    request.controller, request.order);
+                    controller, request.order);
     if (!run.unshapedScript.empty())
         Say(kExitDone, "warning: " + run.unshapedScript +
                            " text is not shaped: its letters are laid out left to right and "

@@ -42,6 +42,9 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   --machine NAME      write the header, spindle, dwell and end in that controller's words
                      (default grbl; grbl and linuxcnc write the same program)
   --list-machines    list the machines --machine takes, one a line
+  --machine-file F   a machine of your own: "key = value" lines starting from a named
+                     machine ("machine = grbl"), overriding its words, work area,
+                     kinematics, and start and end code (see the manual)
   These need --feed. Without --feed the program holds only the moves. With --feed,
   the cut and rapid lengths and the time at these rates are printed before the extents.
   With --feed, --travel must lie above the work surface (0) and above --depth.

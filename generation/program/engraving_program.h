@@ -112,6 +112,9 @@ struct ControllerWords {
     std::int64_t spindleWait = 2000;  // seconds of dwell after the spindle starts; 0: none
     // The controller's dialect: its header, spindle, dwell and end words.
     MachineProfile machine = MachineProfiles().front();
+    // What a machine file's start and end code may name: the engraved text and the day.
+    std::string text = {};
+    std::string date = {};  // YYYY-MM-DD
     bool operator==(const ControllerWords&) const = default;
 };
 

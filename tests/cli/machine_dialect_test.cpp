@@ -180,5 +180,55 @@ INSTANTIATE_TEST_SUITE_P(
                 "use --units mm"}),
     [](const auto& info) { return info.param.name; });
 
+// A machine of one's own: its words, its work area checked as --work-area is, and its file's
+// problems named with the line.
+TEST_F(CommandLineTest, WritesForTheMachineOfAMachineFile) {
+    WriteFile(folder_ / "router.machine",
+              "machine = marlin\ninches = yes\nprogram_end = M30\nwork_area = 30x20\n"
+              "start = {units}\nstart = (Scrivafresa: {text})\nstart = {spindle}\n");
+    const std::vector<std::string> job = {"--font-file", kDejaVuSans, "--feed",        "300",
+                                          "--spindle",   "9000",      "--text-height", "5"};
+    std::vector<std::string> arguments = job;
+    arguments.insert(arguments.end(), {"--machine-file", "router.machine", "Hi"});
+    const ProcessResult r = Run(arguments);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("G21\r\n(Scrivafresa: Hi)\r\nM3 S9000\r\nG4 P2000\r\n")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("M5\r\nM30\r\n")) << r.out;
+
+    // Too large for its work area: refused as --work-area refuses it, and --work-area wins.
+    arguments = job;
+    arguments.insert(arguments.end(), {"--machine-file", "router.machine", "Hello, wide world"});
+    const ProcessResult outside = Run(arguments);
+    EXPECT_EQ(outside.status, 2);
+    EXPECT_TRUE(
+        outside.err.starts_with("scrivafresa-cli: --work-area: the job does not fit the "
+                                "work area 30 x 20"))
+        << outside.err;
+    arguments.insert(arguments.end() - 1, {"--work-area", "500x500"});
+    EXPECT_EQ(Run(arguments).status, 0);
+}
+
+TEST_F(CommandLineTest, RefusesABadMachineFile) {
+    WriteFile(folder_ / "bad.machine", "machine = grbl\n# fine\nspindle_wait = 3\n");
+    auto run = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments{"--font-file", kDejaVuSans, "--feed", "300"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        arguments.push_back("Hi");
+        return Run(arguments);
+    };
+    const ProcessResult bad = run({"--machine-file", "bad.machine"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err,
+              "scrivafresa-cli: machine file \"bad.machine\", line 3: unknown key "
+              "\"spindle_wait\"\n");
+    EXPECT_EQ(run({"--machine-file", "none.machine"}).err,
+              "scrivafresa-cli: cannot read the machine file \"none.machine\"\n");
+    WriteFile(folder_ / "good.machine", "machine = grbl\n");
+    EXPECT_EQ(run({"--machine", "grbl", "--machine-file", "good.machine"}).err,
+              "scrivafresa-cli: --machine and --machine-file cannot be used together: the file "
+              "names its machine\n");
+}
+
 }  // namespace
 }  // namespace scrivafresa
