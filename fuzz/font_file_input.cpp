@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzz_inputs.h"
 #include "fuzz/program_checks.h"
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/program/engraving_program.h"
 
 namespace scrivafresa::fuzzing {

@@ -29,8 +29,8 @@
 
 #include "fuzz/fuzz_inputs.h"
 #include "fuzz/program_checks.h"
-#include "generation/layout/outline_source.h"
 #include "generation/output/svg_picture.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_program.h"
 #include "generation/program/engraving_run.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "generation/fonts/engraving_font.h"
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/paths/toolpath_order.h"
 #include "generation/program/engraving_run.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_program.h"
 #include "generation/program/engraving_run.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "generation/fonts/font_faces.h"
-#include "generation/layout/outline_source.h"
 #include "generation/paths/medial_axis.h"
+#include "generation/paths/outline_source.h"
 #include "tests/support/test_fonts.h"
 
 namespace {
@@ -26,8 +26,8 @@ std::vector<GlyphContours> Trace(const std::string& file, const std::u32string& 
     if (!face) return glyphs;
     for (char32_t c : text) {
         GlyphContours contours;
-        if (face->TraceContours(face->GlyphIndex(c), em, {}, tolerance,
-                                scrivafresa::kMaxGlyphPoints, contours)) {
+        if (TraceGlyphContours(*face, face->GlyphIndex(c), em, {}, tolerance,
+                               scrivafresa::kMaxGlyphPoints, contours)) {
             glyphs.push_back(std::move(contours));
         }
     }

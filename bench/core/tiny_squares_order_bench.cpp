@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/toolpath_order.h"
 #include "generation/program/engraving_program.h"
 #include "tests/support/crafted_font.h"

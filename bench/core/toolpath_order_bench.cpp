@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/toolpath_order.h"
 #include "generation/program/engraving_program.h"
 #include "generation/program/job_figures.h"

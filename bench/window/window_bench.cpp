@@ -14,7 +14,7 @@
 #include <cstring>
 #include <memory>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_run.h"
 #include "window/application.h"

@@ -17,8 +17,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "generation/geometry/curve_flattening.h"
-
 namespace scrivafresa {
 namespace {
 
@@ -32,61 +30,33 @@ PlanePoint FromFreeType(const FT_Vector* v) {
     return {v->x / 64.0, -v->y / 64.0};
 }
 
-ContourFlattener& Sink(void* user) {
-    return *static_cast<ContourFlattener*>(user);
-}
-
-// A nonzero answer stops the decomposition once the glyph has too many points.
-int Continue(void* user) {
-    return Sink(user).Overflowed() ? 1 : 0;
+GlyphDrawing& Sink(void* user) {
+    return *static_cast<GlyphDrawing*>(user);
 }
 
 int MoveTo(const FT_Vector* to, void* user) {
-    Sink(user).MoveTo(FromFreeType(to));
-    return Continue(user);
+    Sink(user).steps.push_back({CurveStep::Kind::Move, {}, {}, FromFreeType(to)});
+    return 0;
 }
 int LineTo(const FT_Vector* to, void* user) {
-    Sink(user).LineTo(FromFreeType(to));
-    return Continue(user);
+    Sink(user).steps.push_back({CurveStep::Kind::Line, {}, {}, FromFreeType(to)});
+    return 0;
 }
 int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
-    Sink(user).ConicTo(FromFreeType(control), FromFreeType(to));
-    return Continue(user);
+    Sink(user).steps.push_back(
+        {CurveStep::Kind::Conic, FromFreeType(control), {}, FromFreeType(to)});
+    return 0;
 }
 int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
-    Sink(user).CubicTo(FromFreeType(control1), FromFreeType(control2), FromFreeType(to));
-    return Continue(user);
+    Sink(user).steps.push_back(
+        {CurveStep::Kind::Cubic, FromFreeType(control1), FromFreeType(control2), FromFreeType(to)});
+    return 0;
 }
 
 constexpr FT_Outline_Funcs kOutlineFuncs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
 
 std::int32_t Round(double v) {
     return static_cast<std::int32_t>(std::lround(v));
-}
-
-// Whole-pixel figures: consecutive equal points and a last point equal to the first (the
-// closing is implied) are dropped; what is left of fewer than two points traces nothing.
-void AppendFigures(const std::vector<std::vector<PlanePoint>>& contours, TextOutline& out) {
-    // At most every point of every contour: one allocation for the glyph, not a doubling
-    // series of copies as its figures are added.
-    std::size_t points = out.size();
-    for (const auto& contour : contours) points += contour.size();
-    out.reserve(points);
-    // Each figure is built in place at the end of `out`, and cut back if it comes to nothing.
-    for (const auto& contour : contours) {
-        const std::size_t start = out.size();
-        for (const PlanePoint& p : contour) {
-            const OutlinePoint point{Round(p.x), Round(p.y), PT_LINETO};
-            if (out.size() == start || out.back() != point) out.push_back(point);
-        }
-        while (out.size() > start + 1 && out.back() == out[start]) out.pop_back();
-        if (out.size() < start + 2) {
-            out.resize(start);
-            continue;
-        }
-        out[start].type = PT_MOVETO;
-        out.back().type = PT_LINETO | PT_CLOSEFIGURE;
-    }
 }
 
 }  // namespace
@@ -205,14 +175,14 @@ bool FontFace::SetEmPixels(int emPixels) {
     return true;
 }
 
-bool FontFace::Flatten(unsigned glyph, int emPixels, const Synthesis& synthesis,
-                       ContourFlattener& flattener, long& advance) {
+bool FontFace::Load(unsigned glyph, int emPixels, const Synthesis& synthesis,
+                    GlyphDrawing& drawing) {
     if (!SetEmPixels(emPixels)) return false;
     if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
     FT_GlyphSlot slot = face_->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
 
-    advance = slot->advance.x;
+    long advance = slot->advance.x;
     if (synthesis.embolden) {
         // The strength a renderer uses for a face that has no bold of its own.
         const FT_Pos strength = FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale) / 24;
@@ -223,42 +193,30 @@ bool FontFace::Flatten(unsigned glyph, int emPixels, const Synthesis& synthesis,
         FT_Matrix matrix{synthesis.xx, synthesis.xy, synthesis.yx, synthesis.yy};
         FT_Outline_Transform(&slot->outline, &matrix);
     }
-    // A flattener out of room stops the decomposition: that is not a failure to load.
-    return FT_Outline_Decompose(&slot->outline, &kOutlineFuncs, &flattener) == 0 ||
-           flattener.Overflowed();
-}
-
-bool FontFace::Trace(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
-                     std::size_t maxPoints, GlyphShape& shape) {
-    ContourFlattener flattener(tolerance, maxPoints);
-    long advance = 0;
-    shape.points.clear();
-    if (!Flatten(glyph, emPixels, synthesis, flattener, advance)) {
-        // The advance comes from the metrics alone, without loading the glyph.
-        FT_Fixed metricsAdvance = 0;
-        shape.unreadable = true;
-        shape.advance = SetEmPixels(emPixels) &&
-                                FT_Get_Advance(face_, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP,
-                                               &metricsAdvance) == 0
-                            ? std::llround(metricsAdvance / 65536.0)
-                            : 0;
-        return false;
-    }
-    shape.advance = std::llround(advance / 64.0);
-    shape.tooComplex = flattener.Overflowed();
-    if (!shape.tooComplex) AppendFigures(flattener.Contours(), shape.points);
+    drawing.advance = std::llround(advance / 64.0);
+    drawing.complete = FT_Outline_Decompose(&slot->outline, &kOutlineFuncs, &drawing) == 0;
     return true;
 }
 
-bool FontFace::TraceContours(unsigned glyph, int emPixels, const Synthesis& synthesis,
-                             double tolerance, std::size_t maxPoints,
-                             std::vector<std::vector<PlanePoint>>& contours) {
-    ContourFlattener flattener(tolerance, maxPoints);
-    long advance = 0;
-    if (!Flatten(glyph, emPixels, synthesis, flattener, advance) || flattener.Overflowed())
-        return false;
-    contours = flattener.Contours();
-    return true;
+// The advance comes from the metrics alone, without loading the glyph.
+std::int64_t FontFace::MetricsAdvance(unsigned glyph, int emPixels) {
+    FT_Fixed advance = 0;
+    return SetEmPixels(emPixels) &&
+                   FT_Get_Advance(face_, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) ==
+                       0
+               ? std::llround(advance / 65536.0)
+               : 0;
+}
+
+GlyphDrawing FontFace::Draw(unsigned glyph, int emPixels, const Synthesis& synthesis) {
+    GlyphDrawing drawing;
+    drawing.loaded = Load(glyph, emPixels, synthesis, drawing);
+    if (!drawing.loaded) drawing.steps.clear();
+    // A drawing cut short by a fault may still be refused as too complex before the fault is
+    // reached; only then is it known whether the metrics' advance stands in.
+    if (!drawing.loaded || !drawing.complete)
+        drawing.metricsAdvance = MetricsAdvance(glyph, emPixels);
+    return drawing;
 }
 
 }  // namespace scrivafresa

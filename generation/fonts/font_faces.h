@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "generation/geometry/curve_flattening.h"
-#include "generation/geometry/text_outline.h"
+#include "generation/fonts/glyph_drawing.h"
 
 // FreeType's handles stay out of the headers that the rest of the system includes.
 typedef struct FT_LibraryRec_* FT_Library;
@@ -44,17 +43,6 @@ struct CellMetrics {
     int strikeOutThickness = 1;
 };
 
-// A glyph's figures relative to its pen position on the baseline (y down), and its advance
-// width rounded to whole pixels. A crafted font's advance can pass 32 bits.
-struct GlyphShape {
-    TextOutline points;
-    std::int64_t advance = 0;
-    bool tooComplex = false;  // flattening it would take more points than allowed; no points
-    // FreeType could not load it (a broken glyph): no points, and the advance the face's
-    // metrics give, if any.
-    bool unreadable = false;
-};
-
 class FontFace {
   public:
     // Opens face `index` of a font file; empty with `problem` set when it is not a regular file
@@ -78,23 +66,16 @@ class FontFace {
     int EmPixelsForHeight(int height) const;
     CellMetrics Metrics(int emPixels) const;
 
-    // Flattens one glyph at an em size; false when FreeType cannot load it. A glyph that would
-    // flatten to more than `maxPoints` points gives none and is marked too complex.
-    bool Trace(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
-               std::size_t maxPoints, GlyphShape& shape);
-    // The same glyph's contours in sub-pixel precision, before any rounding to whole pixels,
-    // relative to its pen position on the baseline (y down); false when FreeType cannot load it
-    // or it would flatten to more than `maxPoints` points.
-    bool TraceContours(unsigned glyph, int emPixels, const Synthesis& synthesis, double tolerance,
-                       std::size_t maxPoints, std::vector<std::vector<PlanePoint>>& contours);
+    // Loads one glyph at an em size, synthesises the styles asked for and records its curves.
+    GlyphDrawing Draw(unsigned glyph, int emPixels, const Synthesis& synthesis);
 
   private:
     FontFace(FT_Face face, void* mapping, std::size_t mappedSize)
         : face_(face), mapping_(mapping), mappedSize_(mappedSize) {}
     bool SetEmPixels(int emPixels);
-    // Loads, synthesises and flattens one glyph; `advance` in 26.6 pixels.
-    bool Flatten(unsigned glyph, int emPixels, const Synthesis& synthesis,
-                 ContourFlattener& flattener, long& advance);
+    // Loads and synthesises one glyph and records its curves; false when it cannot be loaded.
+    bool Load(unsigned glyph, int emPixels, const Synthesis& synthesis, GlyphDrawing& drawing);
+    std::int64_t MetricsAdvance(unsigned glyph, int emPixels);
 
     FT_Face face_;
     void* mapping_;  // the font file's bytes, which the face reads until it is done

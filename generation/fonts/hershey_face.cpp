@@ -182,28 +182,4 @@ StrokeGlyph StrokeFace::Strokes(char32_t character, int emPixels, double slant) 
     return out;
 }
 
-GlyphShape StrokeFace::Trace(char32_t character, int emPixels, double slant) const {
-    const StrokeGlyph glyph = Strokes(character, emPixels, slant);
-    GlyphShape shape;
-    shape.advance = glyph.advance;
-    TextOutline figure;
-    for (const auto& stroke : glyph.strokes) {
-        figure.clear();
-        for (const PlanePoint& p : stroke) {
-            const OutlinePoint point{Round(p.x), Round(p.y), PT_LINETO};
-            if (figure.empty() || figure.back() != point) figure.push_back(point);
-        }
-        if (figure.size() < 2) continue;
-        // Open: the last point keeps PT_LINETO alone, so the stroke is never closed back.
-        figure.front().type = PT_MOVETO;
-        shape.points.insert(shape.points.end(), figure.begin(), figure.end());
-    }
-    return shape;
-}
-
-void AppendStrokeBar(int left, int right, int y, TextOutline& out) {
-    out.push_back({left, y, PT_MOVETO});
-    out.push_back({right, y, PT_LINETO});
-}
-
 }  // namespace scrivafresa

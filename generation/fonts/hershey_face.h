@@ -8,7 +8,7 @@
 
 #include "generation/fonts/font_faces.h"
 #include "generation/fonts/hershey_font.h"
-#include "generation/geometry/curve_flattening.h"
+#include "generation/fonts/plane_point.h"
 
 namespace scrivafresa {
 
@@ -50,16 +50,12 @@ class StrokeFace {
     int EmPixelsForHeight(int height) const;
     CellMetrics Metrics(int emPixels) const;
 
-    // A character's advance in whole pixels, as Strokes and Trace give it.
+    // A character's advance in whole pixels, as Strokes gives it.
     int Advance(char32_t character, int emPixels) const;
 
     // A character's strokes (a box of the cap height for one the face lacks), slanted by
     // `slant` (x moves right by slant times the height above the baseline).
     StrokeGlyph Strokes(char32_t character, int emPixels, double slant) const;
-    // The same in whole pixels as open figures: a PT_MOVETO point, then PT_LINETO points, the
-    // last one without PT_CLOSEFIGURE. Consecutive equal points are dropped, and a stroke left
-    // with one point traces nothing.
-    GlyphShape Trace(char32_t character, int emPixels, double slant) const;
 
   private:
     const HersheyGlyph& Glyph(char32_t character) const;
@@ -68,9 +64,5 @@ class StrokeFace {
     int baseline_ = 9;  // in font units, y downward
     HersheyGlyph missing_;
 };
-
-// A single open stroke from (left, y) to (right, y), as underline and strike-out draw it on a
-// stroke face.
-void AppendStrokeBar(int left, int right, int y, TextOutline& out);
 
 }  // namespace scrivafresa

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace scrivafresa {
 
 // A point of a plane: where a glyph's curves are drawn and where the tool moves between paths
@@ -9,5 +11,10 @@ struct PlanePoint {
     double y = 0;
     bool operator==(const PlanePoint&) const = default;
 };
+
+// The contours of one glyph as sub-pixel polylines in pixels (y downward), each implicitly
+// closed. They are filled by the nonzero rule: overlapping contours form one region, whatever
+// their orientation.
+using GlyphContours = std::vector<std::vector<PlanePoint>>;
 
 }  // namespace scrivafresa

@@ -74,4 +74,24 @@ void ContourFlattener::CubicTo(PlanePoint c1, PlanePoint c2, PlanePoint to) {
     contours_.back().push_back(to);
 }
 
+void ContourFlattener::Follow(const std::vector<CurveStep>& steps) {
+    for (const CurveStep& step : steps) {
+        switch (step.kind) {
+            case CurveStep::Kind::Move:
+                MoveTo(step.to);
+                break;
+            case CurveStep::Kind::Line:
+                LineTo(step.to);
+                break;
+            case CurveStep::Kind::Conic:
+                ConicTo(step.control1, step.to);
+                break;
+            case CurveStep::Kind::Cubic:
+                CubicTo(step.control1, step.control2, step.to);
+                break;
+        }
+        if (overflowed_) return;
+    }
+}
+
 }  // namespace scrivafresa

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <limits>
+#include <utility>
 #include <vector>
 
+#include "generation/fonts/glyph_drawing.h"
 #include "generation/fonts/plane_point.h"
 
 namespace scrivafresa {
@@ -22,8 +24,11 @@ class ContourFlattener {
     void LineTo(PlanePoint to);
     void ConicTo(PlanePoint control, PlanePoint to);
     void CubicTo(PlanePoint control1, PlanePoint control2, PlanePoint to);
+    // Every step of a drawing in turn, up to the first that would overflow.
+    void Follow(const std::vector<CurveStep>& steps);
 
     const std::vector<std::vector<PlanePoint>>& Contours() const { return contours_; }
+    std::vector<std::vector<PlanePoint>> TakeContours() { return std::move(contours_); }
     // More points were asked for than `maxPoints`; the contours hold only the first ones.
     bool Overflowed() const { return overflowed_; }
 

@@ -3,15 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "generation/geometry/curve_flattening.h"
+#include "generation/geometry/glyph_contours.h"
 #include "generation/paths/toolpath.h"
 
 namespace scrivafresa {
-
-// The contours of one glyph as sub-pixel polylines in pixels (y downward), each implicitly
-// closed. They are filled by the nonzero rule: overlapping contours form one region, whatever
-// their orientation.
-using GlyphContours = std::vector<std::vector<PlanePoint>>;
 
 struct CenterlineSettings {
     // A branch from a junction out to a corner is a spur, and left out, when it is shorter than

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "generation/fonts/engraving_font.h"
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/point_limit.h"
 #include "generation/paths/toolpath.h"
 #include "generation/paths/toolpath_order.h"

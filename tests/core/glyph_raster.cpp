@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 
 namespace scrivafresa::test_support {
 
@@ -18,7 +18,8 @@ GlyphContours TraceGlyph(const std::string& file, int face, char32_t character, 
     if (!font) return contours;
     const unsigned glyph = font->GlyphIndex(character);
     if (glyph == 0) return contours;
-    if (!font->TraceContours(glyph, emPixels, synthesis, tolerance, kMaxGlyphPoints, contours))
+    if (!TraceGlyphContours(*font, glyph, emPixels, synthesis, tolerance, kMaxGlyphPoints,
+                            contours))
         contours.clear();
     return contours;
 }

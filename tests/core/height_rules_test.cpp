@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 
 namespace scrivafresa {
 namespace {

@@ -1,4 +1,4 @@
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/program/engraving_program.h"
 #include "tests/core/program_fixtures.h"
 #include "tests/support/crafted_font.h"

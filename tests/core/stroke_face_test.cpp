@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "generation/fonts/hershey_face.h"
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/program/engraving_program.h"
 #include "tests/support/test_fonts.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {

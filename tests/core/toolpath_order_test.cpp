@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/program/engraving_program.h"
 #include "generation/program/job_figures.h"
 #include "tests/core/program_fixtures.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/program/engraving_program.h"
 #include "generation/program/numbers.h"
 #include "tests/support/golden_text.h"

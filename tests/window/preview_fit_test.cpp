@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "generation/layout/outline_source.h"
+#include "generation/paths/outline_source.h"
 #include "generation/program/engraving_program.h"
 #include "tests/window/desktop_stand_in.h"
 

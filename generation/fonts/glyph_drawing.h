@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "generation/fonts/plane_point.h"
+
+namespace scrivafresa {
+
+// One step of a glyph's outline as FreeType's decomposition gives it, after any synthesis:
+// a move to a new contour, a line, or a quadratic (conic) or cubic curve to `to`.
+struct CurveStep {
+    enum class Kind : std::uint8_t { Move, Line, Conic, Cubic };
+    Kind kind = Kind::Line;
+    PlanePoint control1;  // conic and cubic
+    PlanePoint control2;  // cubic
+    PlanePoint to;
+};
+
+// What an outline face draws for one glyph at one em size: its curves in pixels (y down,
+// relative to the pen on the baseline), not yet flattened, and its advances.
+struct GlyphDrawing {
+    std::vector<CurveStep> steps;
+    // FreeType loaded the glyph. When it could not, there are no steps and only
+    // `metricsAdvance` is known.
+    bool loaded = false;
+    // The decomposition reached the outline's end; when it did not, `steps` are those before
+    // the fault.
+    bool complete = false;
+    std::int64_t advance = 0;         // whole pixels, as the loaded glyph gives it
+    std::int64_t metricsAdvance = 0;  // whole pixels, from the face's metrics alone
+};
+
+}  // namespace scrivafresa

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "generation/fonts/engraving_font.h"
+#include "generation/fonts/font_faces.h"
+#include "generation/fonts/font_resolution.h"
+#include "generation/fonts/hershey_face.h"
+#include "generation/fonts/plane_point.h"
+
+namespace scrivafresa {
+
+// Which glyph, at which size and with which synthesis (all of it, not only the slant): two
+// characters with the same identity have the same contours. Identities laid out for different
+// outline sources never compare equal.
+struct GlyphIdentity {
+    std::uint64_t source = 0;  // 0: a bar of the text (underline, strike-out), not a glyph
+    FontFace* face = nullptr;  // null: drawn by the stroke face, or a bar
+    unsigned glyph = 0;
+    int emPixels = 0;
+    Synthesis synthesis;
+    bool operator==(const GlyphIdentity&) const = default;
+};
+
+struct GlyphIdentityHash {
+    std::size_t operator()(const GlyphIdentity& identity) const;
+};
+
+// Where one character of a text goes: the glyph that draws it and its pen position on the
+// baseline, in the text's frame (pixels, (0, 0) at the top-left corner of the first character
+// cell, y down). A glyph's own figures are relative to that pen position.
+struct PlacedGlyph {
+    std::size_t character = 0;  // which character of the text, counted from 0
+    std::int64_t pen = 0;       // x of the pen position, whole pixels
+    int baseline = 0;           // y of the baseline
+    GlyphIdentity identity;     // an outline face's glyph; no face for the stroke face's own
+    char32_t code = 0;          // the character, as the stroke face draws it
+    // Its contours in sub-pixel precision (nonzero fill), once the glyph cache has attached
+    // them for the strategies that cut paths; null until then.
+    std::shared_ptr<const GlyphContours> contours;
+};
+
+using PlacedGlyphs = std::vector<PlacedGlyph>;
+
+// An underline or a strike-out: a bar from x 0 to the pen after the last character.
+struct TextBar {
+    int top = 0;
+    int thickness = 0;  // 0 on a stroke face: the cutter gives a stroke its width
+};
+
+// Where every glyph of a line of text goes, and the bars drawn across it.
+struct TextLayout {
+    PlacedGlyphs glyphs;        // one per character, in the text's order
+    std::vector<TextBar> bars;  // underline first, then strike-out; none for an empty line
+    std::int64_t width = 0;     // the pen after the last character (255 crafted advances can
+                                // pass 32 bits)
+    int emPixels = 0;
+    CellMetrics metrics;
+    const StrokeFace* strokes = nullptr;  // the face of the glyphs without an outline face
+    double strokeSlant = 0;
+};
+
+// The advance of an outline face's glyph in whole pixels, as the glyph's figures are made: the
+// layout asks it of whoever keeps the glyphs.
+class GlyphAdvances {
+  public:
+    virtual std::int64_t Advance(const GlyphIdentity& glyph) = 0;
+
+  protected:
+    ~GlyphAdvances() = default;
+};
+
+// Lays a line of UTF-8 text out from (0, 0), left to right, one glyph per character: the
+// font's own face, else the first fallback face that has the character, else the font's own
+// missing glyph. Empty when the font has no usable face.
+TextLayout LayOutText(std::string_view text, const EngravingFont& font, FontFaces& faces,
+                      GlyphAdvances& advances, std::uint64_t source);
+
+}  // namespace scrivafresa
