@@ -74,7 +74,8 @@ enum class Option {
     TextHeight,
     Machine,
     ListMachines,
-    MachineFile
+    MachineFile,
+    Power
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -126,6 +127,7 @@ constexpr OptionName kOptions[] = {
     {"--machine", Option::Machine, Takes::Text},
     {"--list-machines", Option::ListMachines, Takes::Nothing},
     {"--machine-file", Option::MachineFile, Takes::File},
+    {"--power", Option::Power, Takes::WholeNumber, 0, 100'000},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -302,6 +304,7 @@ struct GivenOptions {
     std::string_view needsFeed;    // an option that only makes sense with --feed
     std::string_view needsVCarve;  // an option that only makes sense with --strategy vcarve
     std::string_view spindleWait;  // --spindle-wait, which only makes sense with --spindle
+    std::string_view power;        // --power, which only makes sense for a laser
     std::string_view machineFrom;  // --machine or --machine-file; "both" when both were given
 
     bool ForController() const { return controller.feed > 0; }
@@ -377,10 +380,32 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             given.machineFrom = given.machineFrom.empty() ? option.name : "both";
             break;
         }
+        case Option::Power: controller.laserPower = value.number; given.power = option.name; break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
     }
     // clang-format on
+    return std::nullopt;
+}
+
+// What a laser takes and a spindle machine does not, and the other way round.
+std::optional<std::string> LaserProblem(const GivenOptions& given) {
+    const MachineProfile& machine = given.controller.machine;
+    const ControllerWords& controller = given.controller;
+    if (!machine.laser) {
+        if (!given.power.empty())
+            return "--power is a laser's: this machine has a spindle (use --spindle, or "
+                   "--machine laser)";
+        return std::nullopt;
+    }
+    if (controller.spindleSpeed > 0)
+        return "--spindle makes no sense for a laser: its beam's power is --power";
+    if (controller.laserPower > machine.maxPower)
+        return "--power " + std::to_string(controller.laserPower) +
+               " is above the laser's full power, " + std::to_string(machine.maxPower);
+    if (given.request.strategy.strategy == Strategy::VCarve)
+        return "a laser has no V-bit: --strategy vcarve cannot be cut with it; outline and "
+               "centerline can";
     return std::nullopt;
 }
 
@@ -390,6 +415,7 @@ std::optional<std::string> ControllerProblem(const GivenOptions& given) {
         return std::string(given.needsFeed) + " needs --feed";
     if (given.machineFrom == "both")
         return "--machine and --machine-file cannot be used together: the file names its machine";
+    if (auto problem = LaserProblem(given)) return problem;
     if (!given.spindleWait.empty() && given.controller.spindleSpeed == 0)
         return std::string(given.spindleWait) + " needs --spindle";
     if (given.heights.textHeight && !given.ForController()) return "--text-height needs --feed";

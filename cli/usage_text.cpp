@@ -42,6 +42,8 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   --machine NAME      write the header, spindle, dwell and end in that controller's words
                      (default grbl; grbl and linuxcnc write the same program)
   --list-machines    list the machines --machine takes, one a line
+  --power P          a laser's power on every cut, 0 to its full power (default: full power,
+                     1000 for --machine laser); for a laser only
   --machine-file F   a machine of your own: "key = value" lines starting from a named
                      machine ("machine = grbl"), overriding its words, work area,
                      kinematics, and start and end code (see the manual)

@@ -58,6 +58,10 @@ class ProgramText {
     // word whenever the feed in force is not its own, so every feed is stated once per change.
     void UseFeeds(std::int64_t plungeThousandths, std::int64_t cutThousandths);
 
+    // From here on, a laser: lifts and plunges write nothing (a laser has no Z), and every cut
+    // carries the beam's power as an S word.
+    void UseLaser(std::int64_t power);
+
     const std::string& Text() const { return text_; }
     std::string TakeText() { return std::move(text_); }
     std::size_t LineCount() const { return lineCount_; }
@@ -68,6 +72,8 @@ class ProgramText {
     char* Feed(char* end, std::int64_t feed);
 
     int decimals_ = 2;
+    bool laser_ = false;
+    std::int64_t power_ = 0;
     std::string text_;
     std::size_t lineCount_ = 0;
     std::int64_t plungeFeed_ = 0;  // 0: moves carry no feed

@@ -80,20 +80,25 @@ void StartForController(ProgramText& text, const ControllerWords& controller, bo
     } else {
         for (const std::string& words : machine.preamble) text.Words(words);
         text.Words(controller.units == ProgramUnits::Inches ? "G20" : "G21");
-        if (spindle) {
+        if (machine.laser) {
+            // Dynamic power: the beam follows the feed, and is off on every G0.
+            text.Words("M4 S0");
+        } else if (spindle) {
             text.Spindle("M3", controller.spindleSpeed, machine.speedBeforeSpindleWord);
             dwell();
         }
     }
     text.UseFeeds(controller.plungeFeed > 0 ? controller.plungeFeed : controller.feed,
                   controller.feed);
+    if (machine.laser)
+        text.UseLaser(controller.laserPower >= 0 ? controller.laserPower : machine.maxPower);
 }
 
 // The controller-ready end, after the tool has been lifted out of the work: the spindle stop
 // when `stopSpindle` and the header started it, then the program end where the machine has one
 // (or a machine file's end code in their place).
 void EndForController(ProgramText& text, const ControllerWords& controller, bool stopSpindle) {
-    const bool spindle = stopSpindle && controller.spindleSpeed > 0;
+    const bool spindle = stopSpindle && (controller.spindleSpeed > 0 || controller.machine.laser);
     if (!controller.machine.endCode.empty()) {
         for (const std::string& line : controller.machine.endCode)
             WriteCode(text, controller, line, spindle ? "M5" : "");

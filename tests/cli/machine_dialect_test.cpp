@@ -230,5 +230,58 @@ TEST_F(CommandLineTest, RefusesABadMachineFile) {
               "names its machine\n");
 }
 
+// GRBL's laser mode: no Z at all, dynamic power once, the power on every cut, the beam off on
+// every travel (G0), M5 at the end.
+TEST_F(CommandLineTest, WritesALaserProgramWithoutZ) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--power", "350"}, {"--strategy", "centerline"}}) {
+        std::vector<std::string> arguments{"--font-file", kDejaVuSans, "--machine",
+                                           "laser",       "--feed",    "1200"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back("Hi");
+        const ProcessResult r = Run(arguments);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string power = options.size() == 2 && options[0] == "--power" ? "S350" : "S1000";
+        const std::vector<std::string> lines = Lines(r.out);
+        ASSERT_GT(lines.size(), 8u);
+        EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 4),
+                  (std::vector<std::string>{"G90", "G94", "G21", "M4 S0"}));
+        EXPECT_EQ(std::vector(lines.end() - 2, lines.end()),
+                  (std::vector<std::string>{"M5", "M2"}));
+        std::size_t cuts = 0;
+        for (const std::string& line : lines) {
+            SCOPED_TRACE(line);
+            EXPECT_EQ(line.find('Z'), std::string::npos);
+            if (line.starts_with("G1 ")) {
+                ++cuts;
+                EXPECT_NE(line.find(" " + power + " "), std::string::npos);
+            }
+            if (line.starts_with("G0 ")) {
+                EXPECT_EQ(line.find('S'), std::string::npos);
+            }
+        }
+        EXPECT_GT(cuts, 4u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Laser, MachineRefusal,
+    ::testing::Values(
+        Refusal{"vcarve",
+                {"--machine", "laser", "--feed", "300", "--strategy", "vcarve"},
+                "a laser has no V-bit: --strategy vcarve cannot be cut with it; outline and "
+                "centerline can"},
+        Refusal{"spindle",
+                {"--machine", "laser", "--feed", "300", "--spindle", "9000"},
+                "--spindle makes no sense for a laser: its beam's power is --power"},
+        Refusal{"too_much_power",
+                {"--machine", "laser", "--feed", "300", "--power", "1001"},
+                "--power 1001 is above the laser's full power, 1000"},
+        Refusal{"power_for_a_spindle",
+                {"--machine", "grbl", "--feed", "300", "--power", "10"},
+                "--power is a laser's: this machine has a spindle (use --spindle, or --machine "
+                "laser)"}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace scrivafresa
