@@ -8,6 +8,7 @@
 
 #include "cli/height_options.h"
 #include "cli/problem_text.h"
+#include "generation/program/machine_file.h"
 #include "generation/program/numbers.h"
 #include "generation/program/program_text.h"
 #include "generation/text/utf8_text.h"
@@ -80,7 +81,11 @@ enum class Option {
     Batch,
     SerialStart,
     Sheet,
-    Pitch
+    Pitch,
+    Machine,
+    ListMachines,
+    MachineFile,
+    Power
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -136,6 +141,10 @@ constexpr OptionName kOptions[] = {
     {"--serial-start", Option::SerialStart, Takes::WholeNumber, 0, kMaxSerialStart},
     {"--sheet", Option::Sheet, Takes::Text},
     {"--pitch", Option::Pitch, Takes::Text},
+    {"--machine", Option::Machine, Takes::Text},
+    {"--list-machines", Option::ListMachines, Takes::Nothing},
+    {"--machine-file", Option::MachineFile, Takes::File},
+    {"--power", Option::Power, Takes::WholeNumber, 0, 100'000},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -167,6 +176,8 @@ std::optional<Action> AnswerOf(Option option) {
             return Action::ShowVersion;
         case Option::ListFonts:
             return Action::ListFonts;
+        case Option::ListMachines:
+            return Action::ListMachines;
         default:
             return std::nullopt;
     }
@@ -327,6 +338,8 @@ struct GivenOptions {
     bool serialStartGiven = false;
     std::optional<std::pair<int, int>> sheetGrid;  // --sheet: columns and rows
     std::optional<WorkArea> pitch;
+    std::string_view power;        // --power, which only makes sense for a laser
+    std::string_view machineFrom;  // --machine or --machine-file; "both" when both were given
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -357,7 +370,7 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
     const std::string& text = value.text;
     // clang-format off
     switch (option.option) {
-        case Option::Help: case Option::Version: case Option::ListFonts: break;  // answered at once
+        case Option::Help: case Option::Version: case Option::ListFonts: case Option::ListMachines: break;  // answered at once
         case Option::Font: request.font.Name = text; break;
         case Option::FontFile: request.fontFile = text; break;
         case Option::Size: given.points = value.number; break;
@@ -424,6 +437,21 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
                 return "--pitch needs the width and the height of a cell above 0 such as 50x20 "
                        "(at most four decimals each), not " + Quoted(text);
             break;
+        case Option::Machine:
+            if (const MachineProfile* machine = FindMachineProfile(text)) controller.machine = *machine;
+            else return "unknown machine " + Quoted(text) + "; the machines are " + MachineNames();
+            given.needsFeed = option.name;
+            given.machineFrom = given.machineFrom.empty() ? option.name : "both";
+            break;
+        case Option::MachineFile: {
+            MachineFileReading file = ReadMachineFile(text);
+            if (!file.profile) return file.problem;
+            controller.machine = std::move(*file.profile);
+            given.needsFeed = option.name;
+            given.machineFrom = given.machineFrom.empty() ? option.name : "both";
+            break;
+        }
+        case Option::Power: controller.laserPower = value.number; given.power = option.name; break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
     }
@@ -431,10 +459,34 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
     return std::nullopt;
 }
 
+// What a laser takes and a spindle machine does not, and the other way round.
+std::optional<std::string> LaserProblem(const GivenOptions& given) {
+    const MachineProfile& machine = given.controller.machine;
+    const ControllerWords& controller = given.controller;
+    if (!machine.laser) {
+        if (!given.power.empty())
+            return "--power is a laser's: this machine has a spindle (use --spindle, or "
+                   "--machine laser)";
+        return std::nullopt;
+    }
+    if (controller.spindleSpeed > 0)
+        return "--spindle makes no sense for a laser: its beam's power is --power";
+    if (controller.laserPower > machine.maxPower)
+        return "--power " + std::to_string(controller.laserPower) +
+               " is above the laser's full power, " + std::to_string(machine.maxPower);
+    if (given.request.strategy.strategy == Strategy::VCarve)
+        return "a laser has no V-bit: --strategy vcarve cannot be cut with it; outline and "
+               "centerline can";
+    return std::nullopt;
+}
+
 // The rules of a program made for a controller, in the order they are checked.
 std::optional<std::string> ControllerProblem(const GivenOptions& given) {
     if (!given.needsFeed.empty() && !given.ForController())
         return std::string(given.needsFeed) + " needs --feed";
+    if (given.machineFrom == "both")
+        return "--machine and --machine-file cannot be used together: the file names its machine";
+    if (auto problem = LaserProblem(given)) return problem;
     if (!given.spindleWait.empty() && given.controller.spindleSpeed == 0)
         return std::string(given.spindleWait) + " needs --spindle";
     if (given.heights.textHeight && !given.ForController()) return "--text-height needs --feed";
@@ -444,6 +496,10 @@ std::optional<std::string> ControllerProblem(const GivenOptions& given) {
     if (given.ForController() && given.controller.units == ProgramUnits::Inches &&
         !given.heights.textHeight)
         return "inch programs need --text-height";
+    if (given.ForController() && given.controller.units == ProgramUnits::Inches &&
+        !given.controller.machine.takesInches)
+        return "--machine " + given.controller.machine.name +
+               " takes no inch programs (G20 only in builds with inch support): use --units mm";
     return std::nullopt;
 }
 
@@ -527,6 +583,10 @@ std::optional<std::string> TextProblem(const std::optional<std::string>& text, b
 CommandLine CheckRequest(GivenOptions given) {
     EngraveRequest& request = given.request;
     if (given.ForController()) request.controller = given.controller;
+    // A machine file's work area is checked as --work-area is, unless that is given.
+    if (const MachineProfile& machine = given.controller.machine;
+        given.ForController() && !request.workArea && machine.workWidth && machine.workHeight)
+        request.workArea = WorkArea{*machine.workWidth, *machine.workHeight};
     if (auto problem = ControllerProblem(given)) return Refuse(std::move(*problem));
     if (auto problem = ReadHeights(given.heights, given.ForController(), given.controller.units,
                                    request.settings))

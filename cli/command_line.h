@@ -38,7 +38,7 @@ struct EngraveRequest {
     std::optional<SheetLayout> sheet;
 };
 
-enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, RefuseUsage };
+enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, ListMachines, RefuseUsage };
 
 struct CommandLine {
     Action action = Action::Engrave;

@@ -1,6 +1,7 @@
 #include "cli/engraving_command.h"
 
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <new>
@@ -21,6 +22,7 @@
 #include "generation/program/engraving_program.h"
 #include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
+#include "generation/program/machine_profile.h"
 
 #ifndef SCRIVAFRESA_VERSION
 #define SCRIVAFRESA_VERSION "unknown"
@@ -32,6 +34,14 @@ namespace {
 int Say(int status, const std::string& message) {
     std::fprintf(stderr, "scrivafresa-cli: %s\n", message.c_str());
     return status;
+}
+
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char date[16] = "";
+    if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    return date;
 }
 
 bool WriteToStandardOutput(const std::string& text) {
@@ -61,9 +71,11 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     if (request.batchFile) return EngraveBatch(*source, request);
 
     TextPaths paths;
+    std::optional<ControllerWords> controller = request.controller;
+    if (controller) controller->date = Today();  // for a machine file's {date}
     const EngravingRun run =
         EngraveText(*source, paths, request.text, request.font, request.settings, request.strategy,
-                    request.controller, request.order);
+                    controller, request.order);
     if (!run.unshapedScript.empty())
         Say(kExitDone, "warning: " + run.unshapedScript +
                            " text is not shaped: its letters are laid out left to right and "
@@ -132,6 +144,8 @@ int RunEngravingCommand(const std::vector<std::string>& arguments) {
                 names.append(face.name).append(1, '\n');
             return WriteToStandardOutput(names) ? kExitDone : kExitFailed;
         }
+        case Action::ListMachines:
+            return WriteToStandardOutput(MachineListText()) ? kExitDone : kExitFailed;
         case Action::RefuseUsage:
             return Say(kExitUsage, line.problem);
         case Action::Engrave:

@@ -44,6 +44,14 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   --acceleration X,Y,Z  each axis's acceleration, in mm/s² (GRBL's $120-$122; default 10,10,10)
   --junction-deviation J  how far the machine cuts a corner short, in mm (GRBL's $11;
                      default 0.01)
+  --machine NAME     write the header, spindle, dwell and end in that controller's words
+                     (default grbl; grbl and linuxcnc write the same program)
+  --list-machines    list the machines --machine takes, one a line
+  --power P          a laser's power on every cut, 0 to its full power (default: full power,
+                     1000 for --machine laser); for a laser only
+  --machine-file F   a machine of your own: "key = value" lines starting from a named
+                     machine ("machine = grbl"), overriding its words, work area,
+                     kinematics, and start and end code (see the manual)
   These need --feed. Without --feed the program holds only the moves. With --feed,
   the cut and rapid lengths and the time at these rates are printed before the extents.
   With --feed, --travel must lie above the work surface (0) and above --depth.

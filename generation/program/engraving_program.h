@@ -15,6 +15,7 @@
 
 #include "generation/geometry/text_outline.h"
 #include "generation/paths/point_limit.h"
+#include "generation/program/machine_profile.h"
 
 namespace scrivafresa {
 
@@ -109,6 +110,13 @@ struct ControllerWords {
     ProgramUnits units = ProgramUnits::Millimetres;
     std::int64_t spindleSpeed = 0;    // revolutions per minute, clockwise; 0: spindle left alone
     std::int64_t spindleWait = 2000;  // seconds of dwell after the spindle starts; 0: none
+    // A laser's power on every cut, 0 to the machine's maxPower; below 0: its maxPower.
+    std::int64_t laserPower = -1;
+    // The controller's dialect: its header, spindle, dwell and end words.
+    MachineProfile machine = MachineProfiles().front();
+    // What a machine file's start and end code may name: the engraved text and the day.
+    std::string text = {};
+    std::string date = {};  // YYYY-MM-DD
     bool operator==(const ControllerWords&) const = default;
 };
 

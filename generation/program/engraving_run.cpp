@@ -233,8 +233,10 @@ EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_vi
                          const StrategySettings& strategy,
                          const std::optional<ControllerWords>& controller, PathOrder order) {
     TracedText traced = source.TraceText(text, font);
+    std::optional<ControllerWords> words = controller;
+    if (words) words->text = text;  // for a machine file's {text}
     EngravingRun run =
-        EngraveTraced(source, paths, text, traced, font, settings, strategy, controller, order);
+        EngraveTraced(source, paths, text, traced, font, settings, strategy, words, order);
     run.unshapedScript = UnshapedScript(text);
     if (run.problem.empty() && run.tooComplexBeyond == 0) {
         // A glyph that could not be loaded has no points, so the point limit never counted it.

@@ -130,6 +130,7 @@ std::size_t ProgramText::Finish(char* end) {
 }
 
 std::size_t ProgramText::Lift(std::int32_t travelHeight) {
+    if (laser_) return lineCount_;
     return Finish(WriteInteger(WriteText(Room(), "G0 Z"), travelHeight));
 }
 
@@ -138,6 +139,7 @@ std::size_t ProgramText::Rapid(std::int64_t x, std::int64_t y) {
 }
 
 std::size_t ProgramText::Plunge(std::int32_t depth) {
+    if (laser_) return lineCount_;
     char* end = WriteInteger(WriteText(Room(), "G1 Z"), depth);
     if (plungeFeed_ != feedInForce_) end = Feed(WriteText(end, " "), plungeFeed_);
     return Finish(end);
@@ -145,17 +147,20 @@ std::size_t ProgramText::Plunge(std::int32_t depth) {
 
 std::size_t ProgramText::Cut(std::int64_t x, std::int64_t y) {
     char* end = WriteMove(Room(), "G1 X", x, y, decimals_);
+    if (laser_) end = WriteText(WriteInteger(WriteText(end, "S"), power_), " ");
     if (cutFeed_ != feedInForce_) end = Feed(end, cutFeed_);  // after the line's own space
     return Finish(end);
 }
 
 std::size_t ProgramText::PlungeTo(std::int64_t z) {
+    if (laser_) return lineCount_;
     char* end = WriteFixed(WriteText(Room(), "G1 Z"), z, decimals_);
     if (plungeFeed_ != feedInForce_) end = Feed(WriteText(end, " "), plungeFeed_);
     return Finish(end);
 }
 
 std::size_t ProgramText::Cut(std::int64_t x, std::int64_t y, std::int64_t z) {
+    if (laser_) return Cut(x, y);
     char* end = WriteMove(Room(), "G1 X", x, y, decimals_);
     end = WriteText(WriteFixed(WriteText(end, "Z"), z, decimals_), " ");
     if (cutFeed_ != feedInForce_) end = Feed(end, cutFeed_);
@@ -163,6 +168,7 @@ std::size_t ProgramText::Cut(std::int64_t x, std::int64_t y, std::int64_t z) {
 }
 
 std::size_t ProgramText::LiftTo(std::int64_t z) {
+    if (laser_) return lineCount_;
     return Finish(WriteFixed(WriteText(Room(), "G0 Z"), z, decimals_));
 }
 
@@ -170,17 +176,30 @@ std::size_t ProgramText::Words(std::string_view words) {
     return Finish(WriteText(Room(), words.substr(0, sizeof(line_) - 2)));
 }
 
-std::size_t ProgramText::SpindleClockwise(std::int64_t rpmThousandths) {
-    return Finish(WriteThousandths(WriteText(Room(), "M3 S"), rpmThousandths));
+std::size_t ProgramText::Spindle(std::string_view word, std::int64_t rpmThousandths,
+                                 bool speedFirst) {
+    char* end = Room();
+    if (speedFirst) {
+        end = WriteText(WriteThousandths(WriteText(end, "S"), rpmThousandths), " ");
+        return Finish(WriteText(end, word));
+    }
+    return Finish(WriteThousandths(WriteText(WriteText(end, word), " S"), rpmThousandths));
 }
 
-std::size_t ProgramText::Dwell(std::int64_t secondsThousandths) {
-    return Finish(WriteThousandths(WriteText(Room(), "G4 P"), secondsThousandths));
+std::size_t ProgramText::Dwell(std::int64_t secondsThousandths, bool inMilliseconds) {
+    char* end = WriteText(Room(), "G4 P");
+    return Finish(inMilliseconds ? WriteInteger(end, secondsThousandths)
+                                 : WriteThousandths(end, secondsThousandths));
 }
 
 void ProgramText::UseFeeds(std::int64_t plungeThousandths, std::int64_t cutThousandths) {
     plungeFeed_ = plungeThousandths;
     cutFeed_ = cutThousandths;
+}
+
+void ProgramText::UseLaser(std::int64_t power) {
+    laser_ = true;
+    power_ = power;
 }
 
 char* ProgramText::Feed(char* end, std::int64_t feed) {

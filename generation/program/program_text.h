@@ -48,13 +48,19 @@ class ProgramText {
     std::size_t LiftTo(std::int64_t z);                               // "G0 Z2.00"
 
     // Words a controller needs around the moves above.
-    std::size_t Words(std::string_view words);                  // a fixed line, such as "G90"
-    std::size_t SpindleClockwise(std::int64_t rpmThousandths);  // "M3 S" and the speed
-    std::size_t Dwell(std::int64_t secondsThousandths);         // "G4 P" and the seconds
+    std::size_t Words(std::string_view words);  // a fixed line, such as "G90"
+    // "M3 S" and the speed, or the speed first ("S9000 M3") where a controller wants it so.
+    std::size_t Spindle(std::string_view word, std::int64_t rpmThousandths, bool speedFirst);
+    // "G4 P" and the seconds, or the whole milliseconds.
+    std::size_t Dwell(std::int64_t secondsThousandths, bool inMilliseconds = false);
 
     // From here on, plunges and cuts run at these feeds (in thousandths): a move carries an F
     // word whenever the feed in force is not its own, so every feed is stated once per change.
     void UseFeeds(std::int64_t plungeThousandths, std::int64_t cutThousandths);
+
+    // From here on, a laser: lifts and plunges write nothing (a laser has no Z), and every cut
+    // carries the beam's power as an S word.
+    void UseLaser(std::int64_t power);
 
     const std::string& Text() const { return text_; }
     std::string TakeText() { return std::move(text_); }
@@ -66,6 +72,8 @@ class ProgramText {
     char* Feed(char* end, std::int64_t feed);
 
     int decimals_ = 2;
+    bool laser_ = false;
+    std::int64_t power_ = 0;
     std::string text_;
     std::size_t lineCount_ = 0;
     std::int64_t plungeFeed_ = 0;  // 0: moves carry no feed

@@ -78,6 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "0.5", "--spindle", "10000", "Hi"},
                    // F300 in/min is far beyond GRBL's 500 mm/min: the axes set the time.
                    "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 32 s at F300/F100.5\n"
+                   "-x=0 -y=0 x=0 y=0"},
+        // The two controllers the program was first written for: the same bytes as --feed alone.
+        GoldenCase{"machine_grbl",
+                   {"--machine", "grbl", "--feed", "300", "--plunge-feed", "100.5", "--units",
+                    "inch", "--text-height", "0.5", "--spindle", "10000", "Hi"},
+                   "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 32 s at F300/F100.5\n"
+                   "-x=0 -y=0 x=0 y=0"},
+        GoldenCase{"machine_linuxcnc",
+                   {"--feed", "300", "--plunge-feed", "100.5", "--units", "inch", "--text-height",
+                    "0.5", "--spindle", "10000", "--machine=linuxcnc", "Hi"},
+                   "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 32 s at F300/F100.5\n"
                    "-x=0 -y=0 x=0 y=0"}),
     [](const auto& info) { return info.param.name; });
 
