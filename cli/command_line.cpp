@@ -70,7 +70,8 @@ enum class Option {
     MaxDepth,
     SpindleWait,
     WorkAreaSize,
-    TextHeight
+    TextHeight,
+    Kerning
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -119,6 +120,7 @@ constexpr OptionName kOptions[] = {
     {"--spindle-wait", Option::SpindleWait, Takes::Seconds, 0, kMaxSpindleWait},
     {"--work-area", Option::WorkAreaSize, Takes::Text},
     {"--text-height", Option::TextHeight, Takes::Text},  // the same as --travel
+    {"--kerning", Option::Kerning, Takes::Text},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -148,6 +150,7 @@ struct Keyword {
     Value value;
 };
 
+constexpr Keyword<bool> kSwitch[] = {{"on", true}, {"off", false}};
 constexpr Keyword<PathOrder> kOrders[] = {{"as-is", PathOrder::AsIs}, {"short", PathOrder::Short}};
 constexpr Keyword<ProgramUnits> kUnits[] = {{"mm", ProgramUnits::Millimetres},
                                             {"inch", ProgramUnits::Inches}};
@@ -293,6 +296,7 @@ struct GivenOptions {
     std::string_view needsFeed;    // an option that only makes sense with --feed
     std::string_view needsVCarve;  // an option that only makes sense with --strategy vcarve
     std::string_view spindleWait;  // --spindle-wait, which only makes sense with --spindle
+    std::string_view needsTextHeight;  // a layout option, which real-size programs take
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -353,6 +357,11 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
                 return "--work-area needs a width and a height above 0 such as 200x150 (at most "
                        "four decimals each), not " + Quoted(text);
             break;
+        case Option::Kerning:
+            if (const auto on = FindKeyword(kSwitch, text)) request.layout.shaped = *on;
+            else return "--kerning takes on or off, not " + Quoted(text);
+            given.needsTextHeight = option.name;
+            break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
     }
@@ -366,6 +375,8 @@ std::optional<std::string> ControllerProblem(const GivenOptions& given) {
         return std::string(given.needsFeed) + " needs --feed";
     if (!given.spindleWait.empty() && given.controller.spindleSpeed == 0)
         return std::string(given.spindleWait) + " needs --spindle";
+    if (!given.needsTextHeight.empty() && !given.heights.textHeight)
+        return std::string(given.needsTextHeight) + " needs --text-height";
     if (given.heights.textHeight && !given.ForController()) return "--text-height needs --feed";
     if (given.heights.textHeight && given.scaleGiven)
         return "--text-height and --scale cannot be used together: the text height sets the "

@@ -26,7 +26,8 @@ struct EngraveRequest {
     bool statsOnly = false;      // --stats: the job figures and the extents, no program
     std::int64_t rapidRate = 0;  // thousandths of program units per minute; 0: the units' default
     StrategySettings strategy;
-    std::optional<WorkArea> workArea;  // --work-area: refuse a job that does not fit it
+    std::optional<WorkArea> workArea;       // --work-area: refuse a job that does not fit it
+    LayoutSettings layout{.shaped = true};  // real-size programs only
 };
 
 enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, RefuseUsage };

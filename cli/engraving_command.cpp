@@ -60,7 +60,7 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     TextPaths paths;
     const EngravingRun run =
         EngraveText(*source, paths, request.text, request.font, request.settings, request.strategy,
-                    request.controller, request.order);
+                    request.controller, request.order, request.layout);
     if (!run.unshapedScript.empty())
         Say(kExitDone, "warning: " + run.unshapedScript +
                            " text is not shaped: its letters are laid out left to right and "

@@ -44,6 +44,12 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   With --feed, --travel must lie above the work surface (0) and above --depth.
   A --depth at or above the work surface cuts nothing: a warning says so.
 
+Layout of real-size programs (these need --text-height):
+  --kerning on|off   on (default): the text is shaped as the font asks, with its kerning and
+                     ligatures, right-to-left runs in reading order, Arabic joining and
+                     Indic and Thai clusters; off: character by character, each at its own
+                     whole-pixel advance, as without --text-height
+
   --work-area WxH    refuse (exit 2) a program with any point outside 0 <= X <= W,
                      0 <= Y <= H, in program units (such as 200x150 or 7.5x5.25)
 

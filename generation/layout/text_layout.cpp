@@ -1,5 +1,8 @@
 #include "generation/layout/text_layout.h"
 
+#include <string>
+
+#include "generation/layout/text_shaping.h"
 #include "generation/text/utf8_text.h"
 
 namespace scrivafresa {
@@ -23,17 +26,21 @@ std::pair<GlyphSource, unsigned> GlyphFor(FontFaces& faces, FontFaceSet& font,
     return {font.primary, 0};
 }
 
+// Whole-pixel advances, summed exactly: 255 advances of a crafted font can pass 32 bits.
 void LayOutOutlineFace(std::string_view text, const EngravingFont& font, FontFaces& faces,
                        FontFaceSet& resolved, GlyphAdvances& advances, std::uint64_t source,
                        TextLayout& layout) {
+    std::int64_t pen = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
         const auto [face, glyph] = GlyphFor(faces, resolved, font, c);
         const GlyphIdentity identity{source, face.face, glyph, layout.emPixels, face.synthesis};
-        layout.glyphs.push_back(
-            {layout.glyphs.size(), layout.width, layout.metrics.baseline, identity, c, nullptr});
-        layout.width += advances.Advance(identity);
+        layout.glyphs.push_back({layout.glyphs.size(), static_cast<double>(pen),
+                                 static_cast<double>(layout.metrics.baseline), identity, c,
+                                 nullptr});
+        pen += advances.Advance(identity);
     }
+    layout.width = static_cast<double>(pen);
 }
 
 // A character the stroke face lacks comes from the faces fontconfig sorts for the font, as
@@ -42,20 +49,49 @@ void LayOutOutlineFace(std::string_view text, const EngravingFont& font, FontFac
 void LayOutStrokeFace(std::string_view text, const EngravingFont& font, FontFaces& faces,
                       FontFaceSet& resolved, GlyphAdvances& advances, std::uint64_t source,
                       TextLayout& layout) {
+    std::int64_t pen = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
-        PlacedGlyph& placing = layout.glyphs.emplace_back(PlacedGlyph{
-            layout.glyphs.size(), layout.width, layout.metrics.baseline, {}, c, nullptr});
+        PlacedGlyph& placing =
+            layout.glyphs.emplace_back(PlacedGlyph{layout.glyphs.size(),
+                                                   static_cast<double>(pen),
+                                                   static_cast<double>(layout.metrics.baseline),
+                                                   {},
+                                                   c,
+                                                   nullptr});
         if (!resolved.strokes->Has(c) && !faces.UsesFontFile()) {
             if (auto fallback = faces.FallbackFor(resolved, font, c)) {
                 placing.identity = {source, fallback->first.face, fallback->second, layout.emPixels,
                                     fallback->first.synthesis};
-                layout.width += advances.Advance(placing.identity);
+                pen += advances.Advance(placing.identity);
                 continue;
             }
         }
-        layout.width += resolved.strokes->Advance(c, layout.emPixels);
+        pen += resolved.strokes->Advance(c, layout.emPixels);
     }
+    layout.width = static_cast<double>(pen);
+}
+
+// Each character's face by the same rule as unshaped text; the shaper then picks the glyphs
+// of each run of one face.
+void LayOutShaped(std::string_view text, const EngravingFont& font, FontFaces& faces,
+                  FontFaceSet& resolved, std::uint64_t source, TextLayout& layout) {
+    std::u32string characters;
+    std::vector<GlyphSource> drawnBy;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
+        characters.push_back(c);
+        drawnBy.push_back(GlyphFor(faces, resolved, font, c).first);
+    }
+    const ShapedLine line = ShapeLine(characters, drawnBy, layout.emPixels);
+    for (const ShapedGlyph& shaped : line.glyphs) {
+        const GlyphIdentity identity{source, shaped.source.face, shaped.glyph, layout.emPixels,
+                                     shaped.source.synthesis};
+        layout.glyphs.push_back({shaped.character, shaped.x, layout.metrics.baseline + shaped.y,
+                                 identity, characters[shaped.character], nullptr});
+    }
+    layout.width = line.width;
+    layout.characters = characters.size();
 }
 
 void AddBars(const EngravingFont& font, TextLayout& layout) {
@@ -79,7 +115,8 @@ std::size_t GlyphIdentityHash::operator()(const GlyphIdentity& k) const {
 }
 
 TextLayout LayOutText(std::string_view text, const EngravingFont& font, FontFaces& faces,
-                      GlyphAdvances& advances, std::uint64_t source) {
+                      GlyphAdvances& advances, std::uint64_t source,
+                      const LayoutSettings& settings) {
     TextLayout layout;
     FontFaceSet& resolved = faces.Resolve(font);
     if (resolved.strokes) {
@@ -91,10 +128,14 @@ TextLayout LayOutText(std::string_view text, const EngravingFont& font, FontFace
     } else if (FontFace* face = resolved.primary.face) {
         layout.emPixels = face->EmPixelsForHeight(font.Height);
         layout.metrics = face->Metrics(layout.emPixels);
-        LayOutOutlineFace(text, font, faces, resolved, advances, source, layout);
+        if (settings.shaped)
+            LayOutShaped(text, font, faces, resolved, source, layout);
+        else
+            LayOutOutlineFace(text, font, faces, resolved, advances, source, layout);
     } else {
         return layout;
     }
+    if (!settings.shaped || layout.strokes) layout.characters = layout.glyphs.size();
     AddBars(font, layout);
     return layout;
 }

@@ -310,10 +310,11 @@ EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathP
 EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string_view text,
                             const EngravingFont& font, const ProgramSettings& settings,
                             const StrategySettings& strategy,
-                            const std::optional<ControllerWords>& controller, PathOrder order) {
+                            const std::optional<ControllerWords>& controller, PathOrder order,
+                            const LayoutSettings& layout) {
     EngravingRun run;
     const UnitSize& size = *settings.unitSize;
-    const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font);
+    const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font, layout);
     const PathScale scale{static_cast<double>(size.emHeight) / EmPixels(glyphs, font),
                           size.decimals};
     const double hundredthsPerPixel =
@@ -325,7 +326,7 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
         if (RefuseMaxDepth(run, glyphs, strategy, hundredthsPerPixel)) return run;
         laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel);
     }
-    ToolPaths strokes = source.GetTextStrokes(text, font).paths;
+    ToolPaths strokes = source.GetTextStrokes(text, font, layout).paths;
     const double unit = static_cast<double>(StepsPerUnit(size.decimals));
     CapStrokeDepth(strokes, strategy, static_cast<double>(size.engravingDepth) / unit,
                    unit / scale.stepsPerPixel);
@@ -342,7 +343,8 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
 EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_view text,
                            TracedText& traced, const EngravingFont& font,
                            const ProgramSettings& settings, const StrategySettings& strategy,
-                           const std::optional<ControllerWords>& controller, PathOrder order) {
+                           const std::optional<ControllerWords>& controller, PathOrder order,
+                           const LayoutSettings& layout) {
     EngravingRun run;
     if (traced.tooComplexBeyond > 0) {
         run.tooComplexBeyond = traced.tooComplexBeyond;
@@ -355,7 +357,8 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
             run.problem = "the text height must be above 0, with at most four decimals";
             return run;
         }
-        return EngraveInUnits(source, paths, text, font, settings, strategy, controller, order);
+        return EngraveInUnits(source, paths, text, font, settings, strategy, controller, order,
+                              layout);
     }
     if (strategy.strategy == Strategy::Outline) {
         if (order == PathOrder::Short) traced.outline = OrderFiguresForShortRapids(traced.outline);
@@ -388,11 +391,13 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
 EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
                          const EngravingFont& font, const ProgramSettings& settings,
                          const StrategySettings& strategy,
-                         const std::optional<ControllerWords>& controller, PathOrder order) {
+                         const std::optional<ControllerWords>& controller, PathOrder order,
+                         const LayoutSettings& layout) {
     TracedText traced = source.TraceText(text, font);
-    EngravingRun run =
-        EngraveTraced(source, paths, text, traced, font, settings, strategy, controller, order);
-    run.unshapedScript = UnshapedScript(text);
+    EngravingRun run = EngraveTraced(source, paths, text, traced, font, settings, strategy,
+                                     controller, order, layout);
+    // A real-size run is shaped unless asked not to be.
+    if (!settings.unitSize || !layout.shaped) run.unshapedScript = UnshapedScript(text);
     if (run.problem.empty() && run.tooComplexBeyond == 0) {
         // A glyph that could not be loaded has no points, so the point limit never counted it.
         run.unreadableCharacters = std::move(traced.unreadable);

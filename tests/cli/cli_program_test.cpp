@@ -75,10 +75,35 @@ INSTANTIATE_TEST_SUITE_P(
         // figures just before the extents.
         GoldenCase{"controller_ready",
                    {"--feed", "300", "--plunge-feed", "100.5", "--units", "inch", "--text-height",
-                    "0.5", "--spindle", "10000", "Hi"},
+                    "0.5", "--spindle", "10000", "--kerning", "off", "Hi"},
                    "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 5 s at F300/F100.5, rapids "
                    "40 in/min\n-x=0 -y=0 x=0 y=0"}),
     [](const auto& info) { return info.param.name; });
+
+// A real-size program is shaped: kerning moves the V towards the A, and Hebrew needs no
+// warning. --kerning off lays it out character by character, as before shaping.
+TEST_F(CommandLineTest, ShapesRealSizeTextUnlessKerningIsOff) {
+    const std::vector<std::string> realSize{"--font-file", kDejaVuSans,     "--feed",
+                                            "300",         "--text-height", "10"};
+    auto run = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = realSize;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return Run(arguments);
+    };
+    const ProcessResult kerned = run({"AV"});
+    const ProcessResult plain = run({"--kerning", "off", "AV"});
+    const ProcessResult on = run({"--kerning", "on", "AV"});
+    ASSERT_EQ(kerned.status, 0) << kerned.err;
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NE(kerned.out, plain.out);
+    EXPECT_EQ(on.out, kerned.out);
+
+    const ProcessResult hebrew = run({"שלום"});
+    ASSERT_EQ(hebrew.status, 0) << hebrew.err;
+    EXPECT_EQ(hebrew.err.find("not shaped"), std::string::npos) << hebrew.err;
+    EXPECT_NE(run({"--kerning", "off", "שלום"}).err.find("Hebrew text is not shaped"),
+              std::string::npos);
+}
 
 TEST_F(CommandLineTest, DrawsTheToolpathAsAnSvgPicture) {
     const ProcessResult r =
