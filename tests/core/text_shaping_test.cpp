@@ -137,5 +137,30 @@ TEST(ShapedLayoutTest, DiffersFromTheCharacterByCharacterLayout) {
     EXPECT_EQ(shaped.glyphs[2].character, 2u);             // the ligature starts at the f
 }
 
+// A character the font lacks comes from the fallback face that fontconfig sorts first, which
+// shapes its run as HarfBuzz does on that face alone.
+TEST(ShapedLayoutTest, AFallbackFaceShapesItsOwnRun) {
+    if (std::system("command -v hb-shape >/dev/null") != 0)
+        GTEST_SKIP() << "hb-shape (libharfbuzz-bin) is not installed";
+    FontFaces faces;
+    GlyphCache cache;
+    EngravingFont font;
+    font.Name = "DejaVu Sans";
+    font.Height = -kEm;
+    const TextLayout layout = LayOutText("Tक्षि", font, faces, cache, 1, {.shaped = true});
+    ASSERT_GE(layout.glyphs.size(), 2u);
+    double start = 0;
+    HbShape(test_support::kDejaVuSans, "T", "", start);
+    const auto devanagari = HbShape(test_support::kLohitDevanagari, "क्षि", "", start);
+    ASSERT_EQ(layout.glyphs.size(), 1 + devanagari.size());
+    const FontFace* own = layout.glyphs[0].identity.face;
+    for (std::size_t i = 0; i < devanagari.size(); ++i) {
+        const PlacedGlyph& placed = layout.glyphs[1 + i];
+        EXPECT_NE(placed.identity.face, own);
+        EXPECT_EQ(placed.identity.glyph, devanagari[i].glyph);
+        EXPECT_NEAR(placed.pen, devanagari[i].x, kTolerance);
+    }
+}
+
 }  // namespace
 }  // namespace scrivafresa
