@@ -1,6 +1,10 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -71,7 +75,12 @@ enum class Option {
     SpindleWait,
     WorkAreaSize,
     TextHeight,
-    Kerning
+    Kerning,
+    TextFile,
+    LineSpacing,
+    Align,
+    LetterSpacing,
+    WordSpacing
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -121,6 +130,11 @@ constexpr OptionName kOptions[] = {
     {"--work-area", Option::WorkAreaSize, Takes::Text},
     {"--text-height", Option::TextHeight, Takes::Text},  // the same as --travel
     {"--kerning", Option::Kerning, Takes::Text},
+    {"--text-file", Option::TextFile, Takes::File},
+    {"--line-spacing", Option::LineSpacing, Takes::Decimal, 1, 100'000},
+    {"--align", Option::Align, Takes::Text},
+    {"--letter-spacing", Option::LetterSpacing, Takes::Decimal, -1'000'000, 1'000'000},
+    {"--word-spacing", Option::WordSpacing, Takes::Decimal, -1'000'000, 1'000'000},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -151,6 +165,9 @@ struct Keyword {
 };
 
 constexpr Keyword<bool> kSwitch[] = {{"on", true}, {"off", false}};
+constexpr Keyword<LineAlignment> kAlignments[] = {{"left", LineAlignment::Left},
+                                                  {"center", LineAlignment::Center},
+                                                  {"right", LineAlignment::Right}};
 constexpr Keyword<PathOrder> kOrders[] = {{"as-is", PathOrder::AsIs}, {"short", PathOrder::Short}};
 constexpr Keyword<ProgramUnits> kUnits[] = {{"mm", ProgramUnits::Millimetres},
                                             {"inch", ProgramUnits::Inches}};
@@ -297,6 +314,9 @@ struct GivenOptions {
     std::string_view needsVCarve;  // an option that only makes sense with --strategy vcarve
     std::string_view spindleWait;  // --spindle-wait, which only makes sense with --spindle
     std::string_view needsTextHeight;  // a layout option, which real-size programs take
+    std::optional<std::string> textFile;
+    double letterSpacing = 0;  // program units, turned into ems once the text height is known
+    double wordSpacing = 0;
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -362,6 +382,15 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             else return "--kerning takes on or off, not " + Quoted(text);
             given.needsTextHeight = option.name;
             break;
+        case Option::TextFile: given.textFile = text; given.needsTextHeight = option.name; break;
+        case Option::LineSpacing: request.layout.lineSpacing = value.decimal; given.needsTextHeight = option.name; break;
+        case Option::LetterSpacing: given.letterSpacing = value.decimal; given.needsTextHeight = option.name; break;
+        case Option::WordSpacing: given.wordSpacing = value.decimal; given.needsTextHeight = option.name; break;
+        case Option::Align:
+            if (const auto align = FindKeyword(kAlignments, text)) request.layout.align = *align;
+            else return "--align takes left, center or right, not " + Quoted(text);
+            given.needsTextHeight = option.name;
+            break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
     }
@@ -414,8 +443,69 @@ std::string CodePoint(char32_t c) {
     return name;
 }
 
-std::optional<std::string> TextProblem(const std::optional<std::string>& text) {
+// A real-size text may hold lines: a line feed, or a CR LF.
+std::optional<char32_t> FirstControlCharacterBesidesLines(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const auto c = DecodeCharacter(text, i);
+        if (!c || !IsControlCharacter(*c) || *c == U'\n') continue;
+        if (*c == U'\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+        return c;
+    }
+    return std::nullopt;
+}
+
+// A real-size program takes a text of lines up to this size, from TEXT or --text-file.
+constexpr std::size_t kMaxTextBytes = 64 * 1024;
+constexpr std::size_t kMaxTextFileLines = 1000;
+
+std::optional<std::string> LinesProblem(const std::string& text, std::string_view from) {
+    if (text.size() > kMaxTextBytes)
+        return std::string(from) + " holds " + std::to_string(text.size()) +
+               " bytes; at most 65536 (64 KiB) can be engraved";
+    if (!CountCharacters(text)) return std::string(from) + " is not valid UTF-8";
+    if (const auto c = FirstControlCharacterBesidesLines(text))
+        return std::string(from) + " holds the control character " + CodePoint(*c) +
+               ", which cannot be engraved";
+    return std::nullopt;
+}
+
+// The text of --text-file: at most 64 KiB and 1000 lines of UTF-8; one line feed at its end
+// ends the last line and starts no other.
+std::optional<std::string> ReadTextFile(const std::string& path, std::string& text) {
+    const std::string from = "--text-file " + path;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return from + ": cannot read it: " + std::strerror(errno);
+    char buffer[8192];
+    while (text.size() <= kMaxTextBytes) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        text.append(buffer, got);
+        if (got < sizeof buffer) break;
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return from + ": cannot read it";
+    if (text.ends_with("\r\n"))
+        text.resize(text.size() - 2);
+    else if (text.ends_with('\n'))
+        text.pop_back();
+    if (auto problem = LinesProblem(text, from)) return problem;
+    const std::size_t lines =
+        1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (lines > kMaxTextFileLines)
+        return from + " holds " + std::to_string(lines) + " lines; at most 1000 can be engraved";
+    return std::nullopt;
+}
+
+std::optional<std::string> TextProblem(GivenOptions& given) {
+    std::optional<std::string>& text = given.text;
+    if (given.textFile) {
+        if (text) return "TEXT and --text-file cannot be used together";
+        text.emplace();
+        return ReadTextFile(*given.textFile, *text);
+    }
     if (!text) return "missing TEXT to engrave (try --help)";
+    if (given.heights.textHeight) return LinesProblem(*text, "TEXT");
     // Text the shell handed over in another encoding would be engraved as replacement boxes.
     const std::optional<std::size_t> characters = CountCharacters(*text);
     if (!characters) return "TEXT is not valid UTF-8";
@@ -436,7 +526,14 @@ CommandLine CheckRequest(GivenOptions given) {
                                    request.settings))
         return Refuse(std::move(*problem));
     if (auto problem = OutputProblem(given)) return Refuse(std::move(*problem));
-    if (auto problem = TextProblem(given.text)) return Refuse(std::move(*problem));
+    if (auto problem = TextProblem(given)) return Refuse(std::move(*problem));
+    if (const auto& size = request.settings.unitSize) {
+        // The layout spaces in ems; the spacing is given in program units.
+        const double unitsPerEm =
+            static_cast<double>(size->emHeight) / static_cast<double>(StepsPerUnit(size->decimals));
+        request.layout.letterSpacing = given.letterSpacing / unitsPerEm;
+        request.layout.wordSpacing = given.wordSpacing / unitsPerEm;
+    }
     CommandLine line;
     // Under V-carve the depth is judged only where something is cut at it.
     const bool depthUsed =

@@ -48,10 +48,13 @@ struct PlacedGlyph {
 
 using PlacedGlyphs = std::vector<PlacedGlyph>;
 
-// An underline or a strike-out: a bar from x 0 to the pen after the last character.
+// An underline or a strike-out across one line, from its first pen to the pen after its last
+// character.
 struct TextBar {
-    int top = 0;
+    double top = 0;
     int thickness = 0;  // 0 on a stroke face: the cutter gives a stroke its width
+    double left = 0;
+    double right = 0;
 };
 
 // Where every glyph of a line of text goes, and the bars drawn across it.
@@ -60,6 +63,8 @@ struct TextLayout {
     std::vector<TextBar> bars;   // underline first, then strike-out; none for an empty line
     double width = 0;            // the pen after the last character
     std::size_t characters = 0;  // in the text (a malformed byte counts as one)
+    // The letter or word spacing would move a character's glyph back past the one before it.
+    bool folded = false;
     int emPixels = 0;
     CellMetrics metrics;
     const StrokeFace* strokes = nullptr;  // the face of the glyphs without an outline face
@@ -76,13 +81,25 @@ class GlyphAdvances {
     ~GlyphAdvances() = default;
 };
 
-// How a text is laid out beyond its font.
+enum class LineAlignment { Auto, Left, Center, Right };
+
+// How a text is laid out beyond its font. A text holding line feeds (a CR LF counts as one) is
+// set as lines, each next line's baseline one line spacing lower.
 struct LayoutSettings {
     // Shaped by HarfBuzz through libraqm: the font's kerning and standard ligatures, right-to-
     // left runs in visual order, Arabic joining, Indic and Thai clusters, marks placed by the
     // font; sub-pixel positions. Otherwise one glyph per character at whole-pixel advances.
     bool shaped = false;
+    double lineSpacing = 1.2;  // from baseline to baseline, in ems
+    // Per line, within the widest line; Auto: right for a line whose first strong character
+    // reads right to left, else left.
+    LineAlignment align = LineAlignment::Auto;
+    double letterSpacing = 0;  // in ems, added between characters (not within a cluster)
+    double wordSpacing = 0;    // in ems, added after each space
 };
+
+// Whether the layout has anything to do beyond one line at the font's own spacing.
+bool SetsLinesOrSpacing(std::string_view text, const LayoutSettings& settings);
 
 // Lays a line of UTF-8 text out from (0, 0). Each character is drawn by the font's own face,
 // else the first fallback face that has it, else the font's own missing glyph. Unshaped, or in

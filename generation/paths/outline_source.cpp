@@ -10,10 +10,9 @@ namespace {
 // Every source numbers its glyph identities apart from every other source's.
 std::atomic<std::uint64_t> lastSourceNumber{0};
 
-std::shared_ptr<const GlyphContours> BarContours(double right, int top, int thickness) {
-    const double t = top, b = top + thickness;
-    return std::make_shared<const GlyphContours>(
-        GlyphContours{{{0, t}, {right, t}, {right, b}, {0, b}}});
+std::shared_ptr<const GlyphContours> BarContours(const TextBar& bar) {
+    const double l = bar.left, r = bar.right, t = bar.top, b = bar.top + bar.thickness;
+    return std::make_shared<const GlyphContours>(GlyphContours{{{l, t}, {r, t}, {r, b}, {l, b}}});
 }
 
 }  // namespace
@@ -69,8 +68,7 @@ PlacedGlyphs OutlineSource::GetTextGlyphs(std::string_view text, const Engraving
     // One past the last character, however many glyphs shaping gave.
     const std::size_t past = layout.characters;
     for (const TextBar& bar : layout.bars)
-        placed.push_back({past, 0, 0, GlyphIdentity{}, 0,
-                          BarContours(static_cast<double>(layout.width), bar.top, bar.thickness)});
+        placed.push_back({past, 0, 0, GlyphIdentity{}, 0, BarContours(bar)});
     return placed;
 }
 
@@ -97,8 +95,7 @@ TextStrokes OutlineSource::GetTextStrokes(std::string_view text, const Engraving
     for (const TextBar& bar : layout.bars) {
         ToolPath& path = out.paths.emplace_back();
         path.character = layout.characters;
-        path.points = {{0, static_cast<double>(bar.top), 0},
-                       {static_cast<double>(layout.width), static_cast<double>(bar.top), 0}};
+        path.points = {{bar.left, bar.top, 0}, {bar.right, bar.top, 0}};
     }
     return out;
 }

@@ -59,10 +59,11 @@ class OutlineSource {
 
     FaceInUse Resolve(const EngravingFont& font);
 
-  private:
+    // Where every glyph of the text goes, without its contours.
     TextLayout LayOut(std::string_view text, const EngravingFont& font,
                       const LayoutSettings& layout);
 
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -314,6 +314,12 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
                             const LayoutSettings& layout) {
     EngravingRun run;
     const UnitSize& size = *settings.unitSize;
+    if ((layout.letterSpacing < 0 || layout.wordSpacing < 0) &&
+        source.LayOut(text, font, layout).folded) {
+        run.problemKind = RunProblem::Spacing;
+        run.problem = "the spacing moves a character back past the one before it";
+        return run;
+    }
     const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font, layout);
     const PathScale scale{static_cast<double>(size.emHeight) / EmPixels(glyphs, font),
                           size.decimals};

@@ -73,7 +73,7 @@ int MaxClearingPasses();
 std::string MaxDepthProblemText(std::int64_t neededThousandths);
 
 // Why a run engraved nothing, for a message in any language.
-enum class RunProblem { None, TextHeight, MaxDepth };
+enum class RunProblem { None, TextHeight, MaxDepth, Spacing };
 
 struct EngravingRun {
     EngravingProgram program;
