@@ -84,9 +84,9 @@ enum class Option {
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
-// within [low, high], a rate, a decimal number within [low, high] thousandths, or a time in
-// seconds within [low, high] thousandths, zero included.
-enum class Takes { Nothing, Text, File, WholeNumber, Rate, Decimal, Seconds };
+// within [low, high], a rate, a positive or a signed decimal number within [low, high] thousandths,
+// or a time in seconds within [low, high] thousandths, zero included.
+enum class Takes { Nothing, Text, File, WholeNumber, Rate, Decimal, Seconds, SignedDecimal };
 
 struct OptionName {
     std::string_view name;
@@ -133,8 +133,8 @@ constexpr OptionName kOptions[] = {
     {"--text-file", Option::TextFile, Takes::File},
     {"--line-spacing", Option::LineSpacing, Takes::Decimal, 1, 100'000},
     {"--align", Option::Align, Takes::Text},
-    {"--letter-spacing", Option::LetterSpacing, Takes::Decimal, -1'000'000, 1'000'000},
-    {"--word-spacing", Option::WordSpacing, Takes::Decimal, -1'000'000, 1'000'000},
+    {"--letter-spacing", Option::LetterSpacing, Takes::SignedDecimal, -1'000'000, 1'000'000},
+    {"--word-spacing", Option::WordSpacing, Takes::SignedDecimal, -1'000'000, 1'000'000},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -288,6 +288,14 @@ OptionValue ReadValue(const OptionName& option, std::string text) {
                 value.problem = name + " needs a number of seconds from " +
                                 DecimalText(option.low) + " to " + DecimalText(option.high) +
                                 " with at most three decimals, not " + Quoted(value.text);
+            break;
+        case Takes::SignedDecimal:
+            if (const auto read = ReadFixed(value.text, 3, option.low, option.high))
+                value.decimal = static_cast<double>(*read) / 1000;
+            else
+                value.problem = name + " needs a number from " + DecimalText(option.low) + " to " +
+                                DecimalText(option.high) + " with at most three decimals, not " +
+                                Quoted(value.text);
             break;
         case Takes::Decimal:
             if (const auto read = ReadDecimal(value.text, option.low, option.high))

@@ -105,6 +105,28 @@ TEST_F(CommandLineTest, ShapesRealSizeTextUnlessKerningIsOff) {
               std::string::npos);
 }
 
+// Lines from TEXT or from a file (whose last line feed ends its last line) make the same
+// program: two lines, the second one line spacing lower than the first.
+TEST_F(CommandLineTest, SetsLinesFromTextOrFromAFile) {
+    const std::vector<std::string> realSize{"--font-file",   kDejaVuSans, "--feed", "300",
+                                            "--text-height", "10",        "--stats"};
+    auto run = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = realSize;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return Run(arguments);
+    };
+    WriteFile(folder_ / "lines.txt", "HH\r\nHH\n");
+    const ProcessResult fromText = run({"HH\nHH"});
+    const ProcessResult fromFile = run({"--text-file", "lines.txt"});
+    const ProcessResult spaced = run({"--line-spacing", "2", "HH\nHH"});
+    ASSERT_EQ(fromText.status, 0) << fromText.err;
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.err, fromText.err);
+    // The job is one cap height plus one line spacing tall: 7.29 + 12 mm, or 7.29 + 20 mm.
+    EXPECT_NE(fromText.err.find("x 19.29"), std::string::npos) << fromText.err;
+    EXPECT_NE(spaced.err.find("x 27.29"), std::string::npos) << spaced.err;
+}
+
 TEST_F(CommandLineTest, DrawsTheToolpathAsAnSvgPicture) {
     const ProcessResult r =
         Run({"--font-file", kDejaVuSans, "-o", "hi.gc", "--svg", "hi.svg", "Hi"});
