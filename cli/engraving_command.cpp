@@ -18,6 +18,7 @@
 #include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_program.h"
+#include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
 
 #ifndef SCRIVAFRESA_VERSION

@@ -33,24 +33,17 @@ WholeHeight ReadWholeHeight(std::string_view option, std::string_view text, bool
 // The unit size of --text-height with the heights read at the units' decimals, or why not.
 std::optional<std::string> ReadUnitSize(const HeightTexts& texts, ProgramUnits units,
                                         std::optional<UnitSize>& size) {
-    UnitSize read;
     const bool inches = units == ProgramUnits::Inches;
-    read.decimals = UnitDecimals(units);
-    const std::int64_t unit = StepsPerUnit(read.decimals);
     const std::string decimalsText = inches ? "four decimals in inches" : "three decimals in mm";
-    // Defaults: 2 mm up and 1 mm down, or a tenth and a hundredth of an inch.
-    read.travelHeight = inches ? unit / 10 : 2 * unit;
-    read.engravingDepth = inches ? -unit / 100 : -unit;
-    const auto height = ReadFixed(*texts.textHeight, read.decimals, 1, kMaxUnitHeight * unit);
+    const auto height = ReadTextHeight(*texts.textHeight, units);
     if (!height)
         return "--text-height needs a number above 0 up to " + std::to_string(kMaxUnitHeight) +
                " with at most " + decimalsText + ", not " + Quoted(*texts.textHeight);
-    read.emHeight = *height;
+    UnitSize read = DefaultUnitSize(units, *height);
     for (auto [option, text, value] : {std::tuple{"--travel", &texts.travel, &read.travelHeight},
                                        std::tuple{"--depth", &texts.depth, &read.engravingDepth}}) {
         if (!*text) continue;
-        const auto steps =
-            ReadFixed(**text, read.decimals, -kMaxUnitHeight * unit, kMaxUnitHeight * unit);
+        const auto steps = ReadUnitHeight(**text, units);
         if (!steps)
             return std::string(option) + " needs a number from -" + std::to_string(kMaxUnitHeight) +
                    " to " + std::to_string(kMaxUnitHeight) + " with at most " + decimalsText +
@@ -78,16 +71,9 @@ std::optional<std::string> ReadHeights(const HeightTexts& texts, bool forControl
 }
 
 std::optional<std::string> TravelProblem(const ProgramSettings& settings, bool depthUsed) {
-    // Whole heights are steps of no decimals.
-    const std::optional<UnitSize>& size = settings.unitSize;
-    const int decimals = size ? size->decimals : 0;
-    const std::int64_t travel = size ? size->travelHeight : settings.travelHeight;
-    const std::int64_t depth = size ? size->engravingDepth : settings.engravingDepth;
-    const std::string height = "--travel " + ShortestText(travel, decimals);
-    if (travel <= 0) return height + " is not above the work surface (Z 0)";
-    if (depthUsed && travel <= depth)
-        return height + " is not above --depth " + ShortestText(depth, decimals);
-    return std::nullopt;
+    const HeightCheck check = CheckTravel(settings, depthUsed);
+    if (check.fault == HeightFault::None) return std::nullopt;
+    return HeightRuleText(check, ProgramUnits::Millimetres);
 }
 
 std::string HeightRuleText(const HeightCheck& check, ProgramUnits units) {
@@ -105,6 +91,10 @@ std::string HeightRuleText(const HeightCheck& check, ProgramUnits units) {
         case HeightFault::DepthCutsNothing:
             return "--depth " + text(check.height) +
                    " is not below the work surface (Z 0): it cuts nothing";
+        case HeightFault::TravelAtSurface:
+            return "--travel " + text(check.height) + " is not above the work surface (Z 0)";
+        case HeightFault::TravelNotAboveDepth:
+            return "--travel " + text(check.height) + " is not above --depth " + text(check.limit);
     }
     return {};
 }

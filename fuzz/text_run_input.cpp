@@ -33,6 +33,7 @@
 #include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_program.h"
+#include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
 #include "generation/program/numbers.h"
 #include "generation/text/utf8_text.h"

@@ -32,20 +32,6 @@ std::optional<std::int32_t> ReadHeight(std::string_view text, const QString& fie
     return std::nullopt;
 }
 
-// The travel height against the work surface and, when the run cuts at it, the depth.
-QString TravelProblem(std::int64_t travel, std::optional<std::int64_t> depth, int decimals) {
-    if (travel <= 0)
-        return QStringLiteral("%1 %2 不高于工件表面（Z 0）")
-                   .arg(kTravelField, StepsText(travel, decimals)) +
-               kRapidsInTheWork;
-    if (depth && travel <= *depth)
-        return QStringLiteral("%1 %2 不高于 %3 %4")
-                   .arg(kTravelField, StepsText(travel, decimals), kDepthField,
-                        StepsText(*depth, decimals)) +
-               kRapidsInTheWork;
-    return {};
-}
-
 // A broken height rule of the core, in the window's words.
 QString RuleText(const HeightCheck& check, ProgramUnits units) {
     auto text = [&check](std::int64_t steps) { return StepsText(steps, check.decimals); };
@@ -63,8 +49,21 @@ QString RuleText(const HeightCheck& check, ProgramUnits units) {
         case HeightFault::DepthCutsNothing:
             return QStringLiteral("%1 %2 不低于工件表面（Z 0）：什么也切不到")
                 .arg(kDepthField, text(check.height));
+        case HeightFault::TravelAtSurface:
+            return QStringLiteral("%1 %2 不高于工件表面（Z 0）")
+                       .arg(kTravelField, text(check.height)) +
+                   kRapidsInTheWork;
+        case HeightFault::TravelNotAboveDepth:
+            return QStringLiteral("%1 %2 不高于 %3 %4")
+                       .arg(kTravelField, text(check.height), kDepthField, text(check.limit)) +
+                   kRapidsInTheWork;
     }
     return {};
+}
+
+// The travel height against the work surface and, when the run cuts at it, the depth.
+QString TravelProblem(std::int64_t travel, std::optional<std::int64_t> depth, int decimals) {
+    return RuleText(CheckTravel(travel, depth, decimals), ProgramUnits::Millimetres);
 }
 
 // The core's rules on the heights read: a refusal at its field, or the depth's warning.
@@ -110,16 +109,12 @@ UnitHeights ReadUnitHeights(std::string_view travelText, std::string_view depthT
     UnitHeights heights;
     UnitSize& size = heights.size;
     const bool inches = units == ProgramUnits::Inches;
-    size.decimals = UnitDecimals(units);
-    size.emHeight = emHeight;
-    const std::int64_t unit = StepsPerUnit(size.decimals);
     // Unused, the depth keeps the units' default and is never written.
-    size.engravingDepth = inches ? -unit / 100 : -unit;
+    size = DefaultUnitSize(units, emHeight);
     const QString decimals =
         inches ? QStringLiteral("英寸最多四位小数") : QStringLiteral("毫米最多三位小数");
     auto read = [&](std::string_view text, const QString& field, QString& problem) {
-        const auto steps =
-            ReadFixed(text, size.decimals, -kMaxUnitHeight * unit, kMaxUnitHeight * unit);
+        const auto steps = ReadUnitHeight(text, units);
         if (!steps)
             problem = QStringLiteral("%1 须为 -%2 至 %2 之间的数（%3），不能是“%4”")
                           .arg(field)

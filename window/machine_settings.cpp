@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "generation/program/height_rules.h"
 #include "generation/program/numbers.h"
 #include "generation/program/program_text.h"
 #include "window/field_heights.h"
@@ -78,14 +79,10 @@ QSettings Stored() {
 }  // namespace
 
 bool operator==(const MachineSettings& a, const MachineSettings& b) {
-    return a.controllerReady == b.controllerReady &&
-           SameControllerWords(a.controller, b.controller) && a.rapidRate == b.rapidRate &&
-           a.controller.spindleWait == b.controller.spindleWait && a.bitAngle == b.bitAngle &&
-           a.maxDepth == b.maxDepth && a.textHeight == b.textHeight &&
-           a.travelHeight == b.travelHeight && a.depth == b.depth &&
-           a.workArea.has_value() == b.workArea.has_value() &&
-           (!a.workArea ||
-            (a.workArea->width == b.workArea->width && a.workArea->height == b.workArea->height));
+    return a.controllerReady == b.controllerReady && a.controller == b.controller &&
+           a.rapidRate == b.rapidRate && a.bitAngle == b.bitAngle && a.maxDepth == b.maxDepth &&
+           a.textHeight == b.textHeight && a.travelHeight == b.travelHeight && a.depth == b.depth &&
+           a.workArea == b.workArea;
 }
 
 bool SettingsReading::Ok() const {
@@ -133,11 +130,9 @@ SettingsReading ReadSettingTexts(const SettingTexts& texts) {
     else
         problem(SettingField::SpindleWait,
                 QStringLiteral("需要 0 到 3600 之间的秒数，最多三位小数"));
-    const int decimals = UnitDecimals(s.controller.units);
-    const std::int64_t highest = kMaxUnitHeight * StepsPerUnit(decimals);
     if (!text(SettingField::TextHeight).isEmpty()) {
         if (const auto height =
-                ReadFixed(Bytes(text(SettingField::TextHeight)), decimals, 1, highest))
+                ReadTextHeight(Bytes(text(SettingField::TextHeight)), s.controller.units))
             s.textHeight = *height;
         else
             problem(SettingField::TextHeight,
@@ -148,7 +143,7 @@ SettingsReading ReadSettingTexts(const SettingTexts& texts) {
     bool heightsRead = true;
     for (const auto& [field, height] : {std::pair{SettingField::TravelHeight, &s.travelHeight},
                                         std::pair{SettingField::Depth, &s.depth}}) {
-        if (const auto steps = ReadFixed(Bytes(text(field)), decimals, -highest, highest)) {
+        if (const auto steps = ReadUnitHeight(Bytes(text(field)), s.controller.units)) {
             *height = *steps;
         } else {
             problem(field, QStringLiteral("需要 -10000 到 10000 之间的数，%1")
@@ -229,10 +224,9 @@ SettingTexts ConvertedTexts(const SettingTexts& texts, bool toInches) {
 MachineSettings DefaultMachineSettings(ProgramUnits units) {
     MachineSettings settings;
     settings.controller.units = units;
-    if (units == ProgramUnits::Inches) {
-        settings.travelHeight = 1'000;
-        settings.depth = -100;
-    }
+    const UnitSize size = DefaultUnitSize(units);
+    settings.travelHeight = size.travelHeight;
+    settings.depth = size.engravingDepth;
     return settings;
 }
 

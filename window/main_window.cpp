@@ -117,18 +117,9 @@ void RefuseAtHeightFields(QLineEdit* travelField, const QString& travelProblem,
 
 }  // namespace
 
-bool SameControllerWords(const ControllerWords& a, const ControllerWords& b) {
-    return a.feed == b.feed && a.plungeFeed == b.plungeFeed && a.units == b.units &&
-           a.spindleSpeed == b.spindleSpeed && a.spindleWait == b.spindleWait;
-}
-
 bool operator==(const RunChoices& a, const RunChoices& b) {
-    return a.strategy == b.strategy && a.order == b.order &&
-           a.controller.has_value() == b.controller.has_value() &&
-           (!a.controller || SameControllerWords(*a.controller, *b.controller)) &&
-           a.textHeight == b.textHeight && a.workArea.has_value() == b.workArea.has_value() &&
-           (!a.workArea ||
-            (a.workArea->width == b.workArea->width && a.workArea->height == b.workArea->height));
+    return a.strategy == b.strategy && a.order == b.order && a.controller == b.controller &&
+           a.textHeight == b.textHeight && a.workArea == b.workArea;
 }
 
 TForm1::TForm1(WindowServices services)

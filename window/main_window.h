@@ -19,6 +19,7 @@
 #include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/paths/toolpath_order.h"
+#include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
 #include "window/preview_image.h"
 #include "window/text_edits.h"
@@ -41,7 +42,6 @@ struct RunChoices {
     std::optional<WorkArea> workArea;
 };
 
-bool SameControllerWords(const ControllerWords& a, const ControllerWords& b);
 bool operator==(const RunChoices& a, const RunChoices& b);
 
 // The working window: the text and its font, the scale, the heights and the cutter diameter in,

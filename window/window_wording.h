@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "generation/paths/text_paths.h"
+#include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
 
 namespace scrivafresa {

@@ -7,6 +7,7 @@
 #include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_program.h"
+#include "generation/program/engraving_run.h"
 #include "generation/program/program_text.h"
 #include "tests/support/test_fonts.h"
 

@@ -16,6 +16,7 @@
 
 #include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
+#include "generation/program/engraving_run.h"
 #include "window/application.h"
 #include "window/main_window.h"
 #include "window/program_file.h"

@@ -2,7 +2,7 @@
 
 #include <clipper.hpp>
 
-#include "generation/paths/medial_axis.h"
+#include "generation/geometry/glyph_contours.h"
 
 namespace scrivafresa {
 

@@ -52,31 +52,27 @@ class AxisBuilder {
         MedialAxis axis;
         if (sides_.size() < 3) return axis;
         Diagram diagram;
-        bp::construct_voronoi(segments_.begin(), segments_.end(), &diagram);
-        for (const auto& vertex : diagram.vertices()) vertex.color(0);
+        ConstructDiagram(diagram);
         axis.edges.reserve(diagram.num_edges() / 4);
         axis.samples.reserve(diagram.num_edges());
-        for (const auto& edge : diagram.edges()) {
-            if (edge.twin() < &edge || !edge.is_primary() || !edge.is_finite()) continue;
-            if (!Inside(edge)) continue;
-            AxisEdge out;
-            out.from = Node(*edge.vertex0(), *edge.cell(), axis);
-            out.to = Node(*edge.vertex1(), *edge.cell(), axis);
-            out.first = axis.samples.size();
-            Sample(edge, axis);
-            out.count = axis.samples.size() - out.first;
-            MarkCorner(edge, out, axis);
-            axis.edges.push_back(out);
-        }
-        for (auto& node : axis.nodes) Unscale(node.point);
-        for (auto& sample : axis.samples) Unscale(sample);
+        for (const auto& edge : diagram.edges())
+            if (OnAxis(edge)) axis.edges.push_back(AddEdge(edge, axis));
+        ToPixels(axis);
         return axis;
     }
 
   private:
     void AddPolygon(const ClipperLib::Path& polygon) {
+        if (polygon.size() < 3) return;
+        const int start = static_cast<int>(sides_.size());
+        AddSides(polygon);
+        MarkReflexCorners(start);
+    }
+
+    // One side per edge of the closed polygon, linked to its neighbours, and the same edge as a
+    // site of the diagram.
+    void AddSides(const ClipperLib::Path& polygon) {
         const std::size_t n = polygon.size();
-        if (n < 3) return;
         const int start = static_cast<int>(sides_.size());
         for (std::size_t i = 0; i < n; ++i) {
             const auto& p = polygon[i];
@@ -91,10 +87,43 @@ class AxisBuilder {
             side.next = start + static_cast<int>((i + 1) % n);
             sides_.push_back(side);
         }
+    }
+
+    // The sides from `start` on: which of their ends are concave corners of the region.
+    void MarkReflexCorners(int start) {
         for (int i = start; i < static_cast<int>(sides_.size()); ++i) {
             const Side& next = sides_[sides_[i].next];
             sides_[i].reflexAtEnd = Cross(sides_[i].b - sides_[i].a, next.b - next.a) < 0;
         }
+    }
+
+    // The diagram of the sides, its vertices not yet made nodes (colour 0).
+    void ConstructDiagram(Diagram& diagram) const {
+        bp::construct_voronoi(segments_.begin(), segments_.end(), &diagram);
+        for (const auto& vertex : diagram.vertices()) vertex.color(0);
+    }
+
+    // Whether the edge is one of the axis's, taken once of its two twins: primary, finite and
+    // inside the region.
+    bool OnAxis(const Diagram::edge_type& edge) const {
+        return !(edge.twin() < &edge) && edge.is_primary() && edge.is_finite() && Inside(edge);
+    }
+
+    // The edge as the axis's: its end nodes, its samples and its corner's turn.
+    AxisEdge AddEdge(const Diagram::edge_type& edge, MedialAxis& axis) const {
+        AxisEdge out;
+        out.from = Node(*edge.vertex0(), *edge.cell(), axis);
+        out.to = Node(*edge.vertex1(), *edge.cell(), axis);
+        out.first = axis.samples.size();
+        Sample(edge, axis);
+        out.count = axis.samples.size() - out.first;
+        MarkCorner(edge, out, axis);
+        return out;
+    }
+
+    static void ToPixels(MedialAxis& axis) {
+        for (auto& node : axis.nodes) Unscale(node.point);
+        for (auto& sample : axis.samples) Unscale(sample);
     }
 
     static bool IsPoint(const Diagram::cell_type& cell) { return cell.contains_point(); }

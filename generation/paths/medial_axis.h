@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "generation/geometry/curve_flattening.h"
+#include "generation/geometry/glyph_contours.h"
 #include "generation/paths/toolpath.h"
 
 namespace scrivafresa {

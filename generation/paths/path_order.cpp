@@ -71,29 +71,7 @@ class UnitTree {
     UnitTree(const std::vector<Unit>& units, const std::vector<Choice>& choices)
         : choices_(choices), slots_(units.size()), removed_(units.size()) {
         if (units.empty()) return;
-        // The units along a Z-order curve through their boxes' centres: each half of a stretch
-        // of the curve is a compact part of the plane, so halving stretches makes the tree.
-        PlanePoint min = units.front().low, max = units.front().high;
-        for (const Unit& unit : units) {
-            min = {std::min(min.x, unit.low.x), std::min(min.y, unit.low.y)};
-            max = {std::max(max.x, unit.high.x), std::max(max.y, unit.high.y)};
-        }
-        constexpr double kCells = 1 << 21;
-        const double toCellX = max.x > min.x ? (kCells - 1) / (max.x - min.x) : 0;
-        const double toCellY = max.y > min.y ? (kCells - 1) / (max.y - min.y) : 0;
-        std::vector<std::pair<std::uint64_t, std::size_t>> curve(units.size());
-        for (std::size_t u = 0; u < units.size(); ++u) {
-            const Unit& unit = units[u];
-            // Not-a-number or far-out coordinates land in some cell: only the search's speed,
-            // never its answer, depends on where.
-            const auto cell = [](double at) {
-                return at >= 0 && at < kCells ? static_cast<std::uint64_t>(at) : 0;
-            };
-            curve[u] = {Interleaved(cell(((unit.low.x + unit.high.x) / 2 - min.x) * toCellX),
-                                    cell(((unit.low.y + unit.high.y) / 2 - min.y) * toCellY)),
-                        u};
-        }
-        std::sort(curve.begin(), curve.end());
+        const std::vector<std::pair<std::uint64_t, std::size_t>> curve = AlongCurve(units);
         for (std::size_t k = 0; k < curve.size(); ++k) {
             const Unit& unit = units[curve[k].second];
             slots_[k] = {unit.low, unit.high, curve[k].second, unit.firstChoice, unit.choiceCount};
@@ -152,6 +130,34 @@ class UnitTree {
         double squared = std::numeric_limits<double>::infinity();
         Step step;
     };
+
+    // The units along a Z-order curve through their boxes' centres, as (key, unit): each half of
+    // a stretch of the curve is a compact part of the plane, so halving stretches makes the tree.
+    static std::vector<std::pair<std::uint64_t, std::size_t>> AlongCurve(
+        const std::vector<Unit>& units) {
+        PlanePoint min = units.front().low, max = units.front().high;
+        for (const Unit& unit : units) {
+            min = {std::min(min.x, unit.low.x), std::min(min.y, unit.low.y)};
+            max = {std::max(max.x, unit.high.x), std::max(max.y, unit.high.y)};
+        }
+        constexpr double kCells = 1 << 21;
+        const double toCellX = max.x > min.x ? (kCells - 1) / (max.x - min.x) : 0;
+        const double toCellY = max.y > min.y ? (kCells - 1) / (max.y - min.y) : 0;
+        std::vector<std::pair<std::uint64_t, std::size_t>> curve(units.size());
+        for (std::size_t u = 0; u < units.size(); ++u) {
+            const Unit& unit = units[u];
+            // Not-a-number or far-out coordinates land in some cell: only the search's speed,
+            // never its answer, depends on where.
+            const auto cell = [](double at) {
+                return at >= 0 && at < kCells ? static_cast<std::uint64_t>(at) : 0;
+            };
+            curve[u] = {Interleaved(cell(((unit.low.x + unit.high.x) / 2 - min.x) * toCellX),
+                                    cell(((unit.low.y + unit.high.y) / 2 - min.y) * toCellY)),
+                        u};
+        }
+        std::sort(curve.begin(), curve.end());
+        return curve;
+    }
 
     // The bits of x and y taken in turn, y's first.
     static std::uint64_t Interleaved(std::uint64_t x, std::uint64_t y) {
@@ -263,20 +269,14 @@ class Ordering {
         const double n = static_cast<double>(units_.size());
         if (n * n / 2 > static_cast<double>(kWork)) {
             // Looking at every remaining unit for each step would cost units² / 2, and so would
-            // one round of the passes below: past the work cap, the units are found through a
-            // tree of their boxes, under the cap, and their starts are chosen afresh once.
+            // one round of the improvement passes: past the work cap, the units are found
+            // through a tree of their boxes, under the cap, and their starts are chosen afresh
+            // once.
             NearestNeighbourByTree();
             ChooseStarts();
-            return Visits();
-        }
-        NearestNeighbour();
-        // Each round only ever shortens the moves, so it ends; the caps bound the time taken on
-        // inputs where tiny gains keep coming, and on thousands of paths.
-        for (int round = 0; round < 64 && work_ < kWork; ++round) {
-            const bool reversedSome = TwoOpt();
-            const bool movedSome = MoveUnits();
-            const bool turnedSome = ChooseStarts();
-            if (!reversedSome && !movedSome && !turnedSome) break;
+        } else {
+            NearestNeighbour();
+            Improve();
         }
         return Visits();
     }
@@ -286,6 +286,15 @@ class Ordering {
         std::size_t choices = 0;
         for (const PathEnds& path : paths_) choices += 2 + path.starts.size();
         choices_.reserve(choices);
+        GatherUnits();
+        for (Unit& unit : units_) {
+            AddChoices(unit);
+            FitBox(unit);
+        }
+    }
+
+    // A unit for each path on its own and for each group, in the order of their first paths.
+    void GatherUnits() {
         units_.reserve(paths_.size());
         std::map<int, std::size_t> groupUnit;
         for (std::size_t i = 0; i < paths_.size(); ++i) {
@@ -305,34 +314,41 @@ class Ordering {
                 groupMembers_.push_back({i});
             }
         }
-        for (Unit& unit : units_) {
-            unit.firstChoice = choices_.size();
-            const PathEnds& first = paths_[unit.path];
-            if (unit.grouped) {
-                const PathEnds& last = paths_[groupMembers_[unit.members].back()];
-                choices_.push_back({EndsOf(first, {}).entry, EndsOf(last, {}).exit});
-            } else if (first.turn == PathTurn::Reversible) {
-                choices_.push_back({first.start, first.end});
-                choices_.push_back({first.end, first.start, true});
-                unit.reversible = unit.backward = true;
-            } else if (first.turn == PathTurn::AnyStart && !first.starts.empty()) {
-                for (std::size_t k = 0; k < first.starts.size(); ++k)
-                    choices_.push_back(
-                        {first.starts[k], first.starts[k], false, static_cast<std::uint32_t>(k)});
-                unit.reversible = true;  // it ends where it starts
-            } else {
-                const VisitEnds ends = EndsOf(first, {});
-                choices_.push_back({ends.entry, ends.exit});
-            }
-            unit.choiceCount = choices_.size() - unit.firstChoice;
-            unit.low = unit.high = choices_[unit.firstChoice].entry;
-            for (std::size_t c = unit.firstChoice; c < choices_.size(); ++c) {
-                for (const PlanePoint& p : {choices_[c].entry, choices_[c].exit}) {
-                    unit.low.x = std::min(unit.low.x, p.x);
-                    unit.low.y = std::min(unit.low.y, p.y);
-                    unit.high.x = std::max(unit.high.x, p.x);
-                    unit.high.y = std::max(unit.high.y, p.y);
-                }
+    }
+
+    // The ways of running the unit: a group as given, an open path either way, a closed path
+    // from each of its starts.
+    void AddChoices(Unit& unit) {
+        unit.firstChoice = choices_.size();
+        const PathEnds& first = paths_[unit.path];
+        if (unit.grouped) {
+            const PathEnds& last = paths_[groupMembers_[unit.members].back()];
+            choices_.push_back({EndsOf(first, {}).entry, EndsOf(last, {}).exit});
+        } else if (first.turn == PathTurn::Reversible) {
+            choices_.push_back({first.start, first.end});
+            choices_.push_back({first.end, first.start, true});
+            unit.reversible = unit.backward = true;
+        } else if (first.turn == PathTurn::AnyStart && !first.starts.empty()) {
+            for (std::size_t k = 0; k < first.starts.size(); ++k)
+                choices_.push_back(
+                    {first.starts[k], first.starts[k], false, static_cast<std::uint32_t>(k)});
+            unit.reversible = true;  // it ends where it starts
+        } else {
+            const VisitEnds ends = EndsOf(first, {});
+            choices_.push_back({ends.entry, ends.exit});
+        }
+        unit.choiceCount = choices_.size() - unit.firstChoice;
+    }
+
+    // The box around the unit's entries and exits.
+    void FitBox(Unit& unit) const {
+        unit.low = unit.high = choices_[unit.firstChoice].entry;
+        for (std::size_t c = unit.firstChoice; c < unit.firstChoice + unit.choiceCount; ++c) {
+            for (const PlanePoint& p : {choices_[c].entry, choices_[c].exit}) {
+                unit.low.x = std::min(unit.low.x, p.x);
+                unit.low.y = std::min(unit.low.y, p.y);
+                unit.high.x = std::max(unit.high.x, p.x);
+                unit.high.y = std::max(unit.high.y, p.y);
             }
         }
     }
@@ -362,27 +378,46 @@ class Ordering {
         PlanePoint at = origin_;
         tour_.reserve(units_.size());
         while (!remaining.empty()) {
-            // Search the unit whose box is nearest first, then only units whose box is nearer
-            // than the best entry found so far.
-            std::size_t closest = 0;
-            for (std::size_t k = 0; k < remaining.size(); ++k) {
-                bound[k] = BoxDistance(units_[remaining[k]], at);
-                if (bound[k] < bound[closest]) closest = k;
-            }
-            double best = std::numeric_limits<double>::infinity();
-            Step step{remaining[closest], units_[remaining[closest]].firstChoice};
-            Nearest(remaining[closest], at, best, step);
-            std::size_t chosen = closest;
-            for (std::size_t k = 0; k < remaining.size(); ++k) {
-                if (k == closest || bound[k] >= best) continue;
-                const double before = best;
-                Nearest(remaining[k], at, best, step);
-                if (best < before) chosen = k;
-            }
+            const auto [chosen, step] = NearestRemaining(remaining, at, bound);
             tour_.push_back(step);
             at = choices_[step.choice].exit;
             // Keep the remaining units in their given order, so that ties go to the earlier.
             remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(chosen));
+        }
+    }
+
+    // The remaining unit with the entry nearest to `at` (its place in `remaining`, and the
+    // step to it): the unit whose box is nearest is searched first, then only units whose box
+    // is nearer than the best entry found so far. `bound` is room for a distance per unit.
+    std::pair<std::size_t, Step> NearestRemaining(const std::vector<std::size_t>& remaining,
+                                                  PlanePoint at, std::vector<double>& bound) const {
+        std::size_t closest = 0;
+        for (std::size_t k = 0; k < remaining.size(); ++k) {
+            bound[k] = BoxDistance(units_[remaining[k]], at);
+            if (bound[k] < bound[closest]) closest = k;
+        }
+        double best = std::numeric_limits<double>::infinity();
+        Step step{remaining[closest], units_[remaining[closest]].firstChoice};
+        Nearest(remaining[closest], at, best, step);
+        std::size_t chosen = closest;
+        for (std::size_t k = 0; k < remaining.size(); ++k) {
+            if (k == closest || bound[k] >= best) continue;
+            const double before = best;
+            Nearest(remaining[k], at, best, step);
+            if (best < before) chosen = k;
+        }
+        return {chosen, step};
+    }
+
+    // Rounds of the improvement passes on the tour. Each round only ever shortens the moves, so
+    // it ends; the caps bound the time taken on inputs where tiny gains keep coming, and on
+    // thousands of paths.
+    void Improve() {
+        for (int round = 0; round < 64 && work_ < kWork; ++round) {
+            const bool reversedSome = TwoOpt();
+            const bool movedSome = MoveUnits();
+            const bool turnedSome = ChooseStarts();
+            if (!reversedSome && !movedSome && !turnedSome) break;
         }
     }
 
@@ -468,30 +503,7 @@ class Ordering {
         for (std::size_t i = 0; i < n && work_ < kWork; ++i) {
             work_ += n;
             const std::size_t unit = tour_[i].unit;
-            const PlanePoint before = ExitBefore(i);
-            const bool last = i + 1 == n;
-            const double saved =
-                Distance(before, Entry(i)) +
-                (last ? 0.0 : Distance(Exit(i), Entry(i + 1)) - Distance(before, Entry(i + 1)));
-            std::size_t bestPlace = n + 1;
-            std::size_t bestChoice = 0;
-            double bestCost = saved - kGain;
-            // Place p puts the unit between the units now at p - 1 and p.
-            for (std::size_t p = 0; p <= n; ++p) {
-                if (p == i || p == i + 1) continue;
-                const PlanePoint from = ExitBefore(p);
-                const PlanePoint* to = p < n ? &choices_[tour_[p].choice].entry : nullptr;
-                const double kept = to ? Distance(from, *to) : 0.0;
-                const double bound = BoxDistance(units_[unit], from) +
-                                     (to ? BoxDistance(units_[unit], *to) : 0.0) - kept;
-                if (bound >= bestCost) continue;
-                const auto [choice, cost] = BestChoice(unit, from, to);
-                if (cost - kept < bestCost) {
-                    bestCost = cost - kept;
-                    bestPlace = p;
-                    bestChoice = choice;
-                }
-            }
+            const auto [bestPlace, bestChoice] = CheaperPlace(i, SavedByTakingOut(i) - kGain);
             if (bestPlace > n) continue;
             const Step moved{unit, bestChoice};
             tour_.erase(tour_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -502,34 +514,77 @@ class Ordering {
         return improved;
     }
 
+    // How much shorter the moves get when the unit at position `i` is taken out of the tour.
+    double SavedByTakingOut(std::size_t i) const {
+        const PlanePoint before = ExitBefore(i);
+        const bool last = i + 1 == tour_.size();
+        return Distance(before, Entry(i)) +
+               (last ? 0.0 : Distance(Exit(i), Entry(i + 1)) - Distance(before, Entry(i + 1)));
+    }
+
+    // The place (and choice there) where the unit at position `i` adds less than `limit` to
+    // the moves, the least of such; a place past the tour's end when there is none. Place p
+    // puts the unit between the units now at p - 1 and p.
+    std::pair<std::size_t, std::size_t> CheaperPlace(std::size_t i, double limit) const {
+        const std::size_t n = tour_.size();
+        const std::size_t unit = tour_[i].unit;
+        std::size_t bestPlace = n + 1;
+        std::size_t bestChoice = 0;
+        double bestCost = limit;
+        for (std::size_t p = 0; p <= n; ++p) {
+            if (p == i || p == i + 1) continue;
+            const PlanePoint from = ExitBefore(p);
+            const PlanePoint* to = p < n ? &choices_[tour_[p].choice].entry : nullptr;
+            const double kept = to ? Distance(from, *to) : 0.0;
+            const double bound = BoxDistance(units_[unit], from) +
+                                 (to ? BoxDistance(units_[unit], *to) : 0.0) - kept;
+            if (bound >= bestCost) continue;
+            const auto [choice, cost] = BestChoice(unit, from, to);
+            if (cost - kept < bestCost) {
+                bestCost = cost - kept;
+                bestPlace = p;
+                bestChoice = choice;
+            }
+        }
+        return {bestPlace, bestChoice};
+    }
+
     // Picks for each unit the choice that makes the moves to it and from it shortest.
     bool ChooseStarts() {
         constexpr double kGain = 1e-9;
         bool improved = false;
         const std::size_t n = tour_.size();
         for (std::size_t k = 0; k < n; ++k) {
-            const Unit& unit = units_[tour_[k].unit];
-            if (unit.choiceCount < 2) continue;
-            const PlanePoint before = ExitBefore(k);
-            auto cost = [&](std::size_t c) {
-                return Distance(before, choices_[c].entry) +
-                       (k + 1 == n ? 0.0 : Distance(choices_[c].exit, Entry(k + 1)));
-            };
-            std::size_t best = tour_[k].choice;
-            double bestCost = cost(best);
-            for (std::size_t c = unit.firstChoice; c < unit.firstChoice + unit.choiceCount; ++c) {
-                const double d = cost(c);
-                if (d < bestCost - kGain) {
-                    bestCost = d;
-                    best = c;
-                }
-            }
+            if (units_[tour_[k].unit].choiceCount < 2) continue;
+            const std::size_t best = BestStartAt(k, kGain);
             if (best != tour_[k].choice) {
                 tour_[k].choice = best;
                 improved = true;
             }
         }
         return improved;
+    }
+
+    // The choice of the unit at position `k` that makes the moves to it and from it shortest,
+    // by more than `gain` than its present one.
+    std::size_t BestStartAt(std::size_t k, double gain) const {
+        const Unit& unit = units_[tour_[k].unit];
+        const PlanePoint before = ExitBefore(k);
+        const bool last = k + 1 == tour_.size();
+        auto cost = [&](std::size_t c) {
+            return Distance(before, choices_[c].entry) +
+                   (last ? 0.0 : Distance(choices_[c].exit, Entry(k + 1)));
+        };
+        std::size_t best = tour_[k].choice;
+        double bestCost = cost(best);
+        for (std::size_t c = unit.firstChoice; c < unit.firstChoice + unit.choiceCount; ++c) {
+            const double d = cost(c);
+            if (d < bestCost - gain) {
+                bestCost = d;
+                best = c;
+            }
+        }
+        return best;
     }
 
     std::vector<PathVisit> Visits() const {

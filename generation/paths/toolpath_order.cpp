@@ -5,8 +5,7 @@
 #include <optional>
 
 #include "generation/paths/path_order.h"
-#include "generation/program/engraving_program.h"
-#include "generation/program/toolpath_program.h"
+#include "generation/paths/point_limit.h"
 
 namespace scrivafresa {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "generation/fonts/engraving_font.h"
 #include "generation/program/program_text.h"
+#include "generation/program/program_writer.h"
 
 namespace scrivafresa {
 namespace {
@@ -129,36 +130,31 @@ void TraceFigures(const TextOutline& outline, const ProgramSettings& settings, P
     program.extents = FormatExtents(box);
 }
 
-void TakeText(ProgramText& text, EngravingProgram& program) {
-    program.lineCount = text.LineCount();
-    program.text = text.TakeText();
+// The one writer of both forms: the bare program without a controller, else the same
+// figures made ready for it.
+EngravingProgram WriteOutline(const TextOutline& outline, const ProgramSettings& settings,
+                              const ControllerWords* controller) {
+    EngravingProgram program;
+    // A program that cuts nothing starts no spindle and moves nothing: it only ends.
+    const bool cuts = std::any_of(outline.begin(), outline.end(),
+                                  [](const OutlinePoint& p) { return IsWritten(p); });
+    ProgramWriter writer(2, controller, cuts);
+    TraceFigures(outline, settings, writer.Text(), program);
+    // The tool ends at the engraving depth: take it out of the work before the spindle stops.
+    if (writer.LiftsAtEnd()) writer.Text().Lift(settings.travelHeight);
+    writer.Finish(program);
+    return program;
 }
 
 }  // namespace
 
 EngravingProgram GenerateProgram(const TextOutline& outline, const ProgramSettings& settings) {
-    EngravingProgram program;
-    ProgramText text;
-    TraceFigures(outline, settings, text, program);
-    TakeText(text, program);
-    return program;
+    return WriteOutline(outline, settings, nullptr);
 }
 
 EngravingProgram GenerateProgram(const TextOutline& outline, const ProgramSettings& settings,
                                  const ControllerWords& controller) {
-    EngravingProgram program;
-    ProgramText text;
-    // A program that cuts nothing starts no spindle and moves nothing: it only ends.
-    const bool cuts = std::any_of(outline.begin(), outline.end(), IsWritten);
-    StartForController(text, controller, cuts);
-    TraceFigures(outline, settings, text, program);
-    if (cuts) {
-        // The tool ends at the engraving depth: take it out of the work before the spindle stops.
-        text.Lift(settings.travelHeight);
-    }
-    EndForController(text, controller, cuts);
-    TakeText(text, program);
-    return program;
+    return WriteOutline(outline, settings, &controller);
 }
 
 }  // namespace scrivafresa

@@ -1,5 +1,11 @@
 #pragma once
 
+// The outline program: the whole-pixel outline traced figure by figure at the pixel scale, the
+// default program, written byte for byte as it always was. Its sibling, the path program
+// (toolpath_program.h), cuts the sub-pixel paths of the other strategies; the two differ in what
+// they read and how they round, and share only the writer they write through (program_writer.h).
+// The program's types (settings, the program, its preview strokes) are declared here for both.
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,19 +14,12 @@
 #include <vector>
 
 #include "generation/geometry/text_outline.h"
+#include "generation/paths/point_limit.h"
 
 namespace scrivafresa {
 
 inline constexpr int kMinScale = 1;
 inline constexpr int kMaxScale = 500;
-
-// Outline points at or beyond this pixel x or y are left out of the program.
-inline constexpr std::int32_t kPointLimit = 5000;
-
-// Whether a point of the outline is within the limit and so written into the program.
-inline bool IsWritten(const OutlinePoint& point) {
-    return point.x < kPointLimit && point.y < kPointLimit;
-}
 
 // A text sized in program units rather than by the pixel scale: its em is `emHeight` tall,
 // its geometry comes from the sub-pixel outline, and every X, Y and Z is written in steps of
@@ -110,6 +109,7 @@ struct ControllerWords {
     ProgramUnits units = ProgramUnits::Millimetres;
     std::int64_t spindleSpeed = 0;    // revolutions per minute, clockwise; 0: spindle left alone
     std::int64_t spindleWait = 2000;  // seconds of dwell after the spindle starts; 0: none
+    bool operator==(const ControllerWords&) const = default;
 };
 
 // The longest dwell after the spindle starts: an hour, in thousandths of a second.

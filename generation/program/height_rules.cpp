@@ -1,6 +1,7 @@
 #include "generation/program/height_rules.h"
 
 #include "generation/fonts/hershey_face.h"
+#include "generation/program/numbers.h"
 #include "generation/text/utf8_text.h"
 
 namespace scrivafresa {
@@ -32,6 +33,48 @@ HeightChecks CheckHeights(const ProgramSettings& settings, ProgramUnits units, b
         checks.depth.fault = HeightFault::DepthCutsNothing;
     }
     return checks;
+}
+
+HeightCheck CheckTravel(std::int64_t travel, std::optional<std::int64_t> depth, int decimals) {
+    HeightCheck check{HeightFault::None, travel, 0, 0, decimals};
+    if (travel <= 0) {
+        check.fault = HeightFault::TravelAtSurface;
+    } else if (depth && travel <= *depth) {
+        check.fault = HeightFault::TravelNotAboveDepth;
+        check.limit = *depth;
+    }
+    return check;
+}
+
+HeightCheck CheckTravel(const ProgramSettings& settings, bool depthUsed) {
+    // Whole heights are steps of no decimals.
+    const std::optional<UnitSize>& size = settings.unitSize;
+    const std::int64_t depth = size ? size->engravingDepth : settings.engravingDepth;
+    return CheckTravel(size ? size->travelHeight : settings.travelHeight,
+                       depthUsed ? std::optional<std::int64_t>(depth) : std::nullopt,
+                       size ? size->decimals : 0);
+}
+
+UnitSize DefaultUnitSize(ProgramUnits units, std::int64_t emHeight) {
+    UnitSize size;
+    const bool inches = units == ProgramUnits::Inches;
+    size.decimals = UnitDecimals(units);
+    const std::int64_t unit = StepsPerUnit(size.decimals);
+    size.emHeight = emHeight;
+    size.travelHeight = inches ? unit / 10 : 2 * unit;
+    size.engravingDepth = inches ? -unit / 100 : -unit;
+    return size;
+}
+
+std::optional<std::int64_t> ReadUnitHeight(std::string_view text, ProgramUnits units) {
+    const int decimals = UnitDecimals(units);
+    const std::int64_t highest = kMaxUnitHeight * StepsPerUnit(decimals);
+    return ReadFixed(text, decimals, -highest, highest);
+}
+
+std::optional<std::int64_t> ReadTextHeight(std::string_view text, ProgramUnits units) {
+    const int decimals = UnitDecimals(units);
+    return ReadFixed(text, decimals, 1, kMaxUnitHeight * StepsPerUnit(decimals));
 }
 
 bool CutsAtEngravingDepth(const StrategySettings& strategy, std::string_view text,

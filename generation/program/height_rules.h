@@ -20,6 +20,11 @@ enum class HeightFault {
     TravelTooHigh,
     // A warning, not a refusal: a depth at or above the work surface cuts nothing.
     DepthCutsNothing,
+    // The travel height at or below the work surface, or (`limit`: the depth) at or below a
+    // depth the run cuts at: the rapid moves run along or through the work. A program for a
+    // controller refuses it; the bare program, for a person to read first, warns.
+    TravelAtSurface,
+    TravelNotAboveDepth,
 };
 
 // One height judged, with the numbers a message needs, in steps of `decimals` decimals.
@@ -48,6 +53,24 @@ std::int64_t MaxUnitTravel(ProgramUnits units);
 // deeper than a quarter of it and a travel height of at most MaxUnitTravel; a depth at or
 // above the surface is worth a warning. A depth the run does not use is not judged.
 HeightChecks CheckHeights(const ProgramSettings& settings, ProgramUnits units, bool depthUsed);
+
+// The travel height against the work surface and, when the run cuts at it, the depth (both in
+// steps of `decimals` decimals).
+HeightCheck CheckTravel(std::int64_t travel, std::optional<std::int64_t> depth, int decimals);
+// The same for the heights of the settings; a depth the run does not use is not judged.
+HeightCheck CheckTravel(const ProgramSettings& settings, bool depthUsed);
+
+// A program sized by a text height of `emHeight` steps in `units`, at the units' decimals
+// (three in mm, four in inches), with the heights that hold when none are given: 2 mm up and
+// 1 mm down, or a tenth and a hundredth of an inch.
+UnitSize DefaultUnitSize(ProgramUnits units, std::int64_t emHeight = 0);
+
+// A height of a program sized by a text height (its travel height or depth) as typed, in steps
+// of the units' decimals with no more decimals than that, from -kMaxUnitHeight to
+// kMaxUnitHeight units; nothing when it reads otherwise.
+std::optional<std::int64_t> ReadUnitHeight(std::string_view text, ProgramUnits units);
+// A text height as typed, the same way, above 0 up to kMaxUnitHeight units.
+std::optional<std::int64_t> ReadTextHeight(std::string_view text, ProgramUnits units);
 
 // Whether the run cuts anything at the engraving depth: every strategy but V-carve does; under
 // V-carve only the strokes of a stroke face are cut at it (its own characters, and its

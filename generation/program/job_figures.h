@@ -44,6 +44,7 @@ std::string DescribeExtents(const JobExtents& extents, std::string_view unit);
 struct WorkArea {
     std::int64_t width = 0;
     std::int64_t height = 0;
+    bool operator==(const WorkArea&) const = default;
 };
 
 // A machine's work area typed as "WxH" (ASCII x), each side above 0 with at most four decimals.

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "generation/program/engraving_program.h"
-
 namespace scrivafresa {
 namespace {
 
@@ -188,24 +186,6 @@ void ProgramText::UseFeeds(std::int64_t plungeThousandths, std::int64_t cutThous
 char* ProgramText::Feed(char* end, std::int64_t feed) {
     feedInForce_ = feed;
     return WriteThousandths(WriteText(end, "F"), feed);
-}
-
-void StartForController(ProgramText& text, const ControllerWords& controller, bool startSpindle) {
-    text.Words("G90");
-    text.Words("G94");
-    text.Words(controller.units == ProgramUnits::Inches ? "G20" : "G21");
-    if (startSpindle && controller.spindleSpeed > 0) {
-        text.SpindleClockwise(controller.spindleSpeed);
-        // The cutter plunges only once the spindle has reached its speed.
-        if (controller.spindleWait > 0) text.Dwell(controller.spindleWait);
-    }
-    text.UseFeeds(controller.plungeFeed > 0 ? controller.plungeFeed : controller.feed,
-                  controller.feed);
-}
-
-void EndForController(ProgramText& text, const ControllerWords& controller, bool stopSpindle) {
-    if (stopSpindle && controller.spindleSpeed > 0) text.Words("M5");
-    text.Words("M2");
 }
 
 std::vector<std::string_view> ProgramLines(std::string_view text) {

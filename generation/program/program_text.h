@@ -76,16 +76,6 @@ class ProgramText {
     char line_[128];
 };
 
-struct ControllerWords;
-
-// The controller-ready header: absolute distances, feed per minute, the unit word and, when
-// `startSpindle`, the spindle start and the wait for it to reach speed; then the feeds.
-void StartForController(ProgramText& text, const ControllerWords& controller, bool startSpindle);
-
-// The controller-ready end, after the tool has been lifted out of the work: the spindle stop
-// when `stopSpindle` and the header started it, then the program end.
-void EndForController(ProgramText& text, const ControllerWords& controller, bool stopSpindle);
-
 // Splits a program text into its lines, without their CR LF.
 std::vector<std::string_view> ProgramLines(std::string_view text);
 

@@ -6,6 +6,7 @@
 
 #include "generation/fonts/engraving_font.h"
 #include "generation/program/program_text.h"
+#include "generation/program/program_writer.h"
 
 namespace scrivafresa {
 namespace {
@@ -17,15 +18,6 @@ struct ScaledPoint {
     std::int64_t depth = 0;
     bool operator==(const ScaledPoint&) const = default;
 };
-
-// Far beyond any glyph: a point out here could only come from broken geometry.
-constexpr double kFarAway = 1e9;
-
-bool IsWritten(const PathPoint& p) {
-    // Not-a-number compares false, so a broken point leaves its path out as well.
-    return p.x < kPointLimit && p.y < kPointLimit && p.x > -kFarAway && p.y > -kFarAway &&
-           std::abs(p.depth) < kFarAway;
-}
 
 std::int64_t Steps(double pixels, double stepsPerPixel) {
     return std::llround(pixels * stepsPerPixel);
@@ -101,17 +93,23 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
     program.charactersLeftOut = leftOut.size();
 }
 
-void TakeText(ProgramText& text, EngravingProgram& program) {
-    program.lineCount = text.LineCount();
-    program.text = text.TakeText();
+// The one writer of both forms: the bare program without a controller, else the same paths
+// made ready for it.
+EngravingProgram WritePaths(const ToolPaths& paths, const ProgramSettings& settings,
+                            const PathScale& scale, std::int64_t flip,
+                            const ControllerWords* controller) {
+    EngravingProgram program;
+    const bool cuts = std::any_of(paths.begin(), paths.end(), [](const ToolPath& path) {
+        return !path.points.empty() && IsWritten(path);
+    });
+    ProgramWriter writer(scale.decimals, controller, cuts);
+    CutPaths(paths, settings, scale, flip, writer.Text(), program);
+    if (writer.LiftsAtEnd()) Lift(writer.Text(), settings);
+    writer.Finish(program);
+    return program;
 }
 
 }  // namespace
-
-bool IsWritten(const ToolPath& path) {
-    return std::all_of(path.points.begin(), path.points.end(),
-                       [](const PathPoint& p) { return IsWritten(p); });
-}
 
 std::int64_t OutlineFlip(const TextOutline& outline, int scale) {
     std::int64_t flip = 0;
@@ -122,29 +120,13 @@ std::int64_t OutlineFlip(const TextOutline& outline, int scale) {
 
 EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
                                      const PathScale& scale, std::int64_t flip) {
-    EngravingProgram program;
-    ProgramText text(scale.decimals);
-    CutPaths(paths, settings, scale, flip, text, program);
-    TakeText(text, program);
-    return program;
+    return WritePaths(paths, settings, scale, flip, nullptr);
 }
 
 EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
                                      const PathScale& scale, std::int64_t flip,
                                      const ControllerWords& controller) {
-    EngravingProgram program;
-    ProgramText text(scale.decimals);
-    // The same header and end as the outline program's controller-ready form: a program that
-    // cuts nothing starts no spindle and moves nothing.
-    const bool cuts = std::any_of(paths.begin(), paths.end(), [](const ToolPath& path) {
-        return !path.points.empty() && IsWritten(path);
-    });
-    StartForController(text, controller, cuts);
-    CutPaths(paths, settings, scale, flip, text, program);
-    if (cuts) Lift(text, settings);
-    EndForController(text, controller, cuts);
-    TakeText(text, program);
-    return program;
+    return WritePaths(paths, settings, scale, flip, &controller);
 }
 
 EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,

@@ -1,5 +1,10 @@
 #pragma once
 
+// The path program: the sub-pixel paths of any strategy, at the engraving depth or at varying
+// depths, at the pixel scale or in program units. It is not the outline program
+// (engraving_program.h), whose whole-pixel tracing must stay as it is; the two share the
+// writer they write through (program_writer.h).
+
 #include <cstdint>
 
 #include "generation/geometry/text_outline.h"
@@ -12,10 +17,6 @@ namespace scrivafresa {
 // Y 0: the lowest written point of the whole-pixel outline, never above the origin. Paths
 // written against it land where the outline program would put the same text.
 std::int64_t OutlineFlip(const TextOutline& outline, int scale);
-
-// Whether the path program writes the path: none of its points lies at or beyond the point
-// limit, or is broken or far out of any glyph.
-bool IsWritten(const ToolPath& path);
 
 // Cuts every path in the outline program's frame: X is the pixel x times the scale, rounded to
 // the nearest hundredth, and Y is `flip` minus the scaled y. Each path: lift, rapid move to its

@@ -205,5 +205,58 @@ TEST(DepthUseTest, AStrokeFontFileDrawsEveryCharacterButTheSpace) {
     EXPECT_FALSE(source.GetTextStrokes("中", Font("any")).paths.empty());
 }
 
+// The travel height both front ends refuse (for a controller) or warn about.
+struct TravelCase {
+    std::string name;
+    ProgramSettings settings;
+    bool depthUsed;
+    HeightCheck expected;
+};
+
+void PrintTo(const TravelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TravelRuleTest : public ::testing::TestWithParam<TravelCase> {};
+
+TEST_P(TravelRuleTest, JudgesTheTravelAgainstSurfaceAndDepth) {
+    const TravelCase& c = GetParam();
+    const HeightCheck got = CheckTravel(c.settings, c.depthUsed);
+    EXPECT_EQ(got.fault, c.expected.fault);
+    EXPECT_EQ(got.height, c.expected.height);
+    EXPECT_EQ(got.limit, c.expected.limit);
+    EXPECT_EQ(got.decimals, c.expected.decimals);
+    EXPECT_FALSE(got.Refuses());  // the front end decides: refused for a controller only
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TravelRuleTest,
+    ::testing::Values(
+        TravelCase{"above_both", Whole(2, -1), true, {None, 2, 0, 0, 0}},
+        TravelCase{"at_the_surface", Whole(0, -1), true, {TravelAtSurface, 0, 0, 0, 0}},
+        TravelCase{"below_the_surface", Whole(-3, -5), false, {TravelAtSurface, -3, 0, 0, 0}},
+        TravelCase{"at_the_depth", Whole(3, 3), true, {TravelNotAboveDepth, 3, 3, 0, 0}},
+        // A depth the run does not cut at does not count.
+        TravelCase{"unused_depth_above", Whole(3, 5), false, {None, 3, 0, 0, 0}},
+        TravelCase{"in_units",
+                   InUnits(3, 10'000, 500, 1'500),
+                   true,
+                   {TravelNotAboveDepth, 500, 1'500, 0, 3}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(UnitHeightsTest, DefaultsAndReadingFollowTheUnits) {
+    EXPECT_EQ(DefaultUnitSize(mm, 7'000), (UnitSize{3, 7'000, 2'000, -1'000}));
+    EXPECT_EQ(DefaultUnitSize(inch, 5'000), (UnitSize{4, 5'000, 1'000, -100}));
+    EXPECT_EQ(ReadUnitHeight("-1.25", mm), -1'250);
+    EXPECT_EQ(ReadUnitHeight("0.0125", inch), 125);
+    EXPECT_EQ(ReadUnitHeight("0.0125", mm), std::nullopt);  // a fourth decimal in mm
+    EXPECT_EQ(ReadUnitHeight("-10000", mm), -10'000'000);
+    EXPECT_EQ(ReadUnitHeight("10000.001", mm), std::nullopt);
+    EXPECT_EQ(ReadTextHeight("0.001", mm), 1);
+    EXPECT_EQ(ReadTextHeight("0", mm), std::nullopt);
+    EXPECT_EQ(ReadTextHeight("10000", inch), 100'000'000);
+    EXPECT_EQ(ReadTextHeight("10001", inch), std::nullopt);
+}
+
 }  // namespace
 }  // namespace scrivafresa

@@ -14,6 +14,7 @@
 #include "generation/paths/text_paths.h"
 #include "generation/paths/toolpath_order.h"
 #include "generation/program/engraving_program.h"
+#include "generation/program/engraving_run.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {

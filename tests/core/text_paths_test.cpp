@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "generation/paths/medial_axis.h"
+#include "generation/program/engraving_run.h"
 #include "generation/program/toolpath_program.h"
 #include "tests/support/test_fonts.h"
 

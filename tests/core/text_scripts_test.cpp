@@ -5,6 +5,7 @@
 #include <string>
 
 #include "generation/paths/text_paths.h"
+#include "generation/program/engraving_run.h"
 #include "tests/support/test_fonts.h"
 
 namespace scrivafresa {

@@ -9,6 +9,7 @@
 
 #include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
+#include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
 #include "tests/support/crafted_font.h"
 

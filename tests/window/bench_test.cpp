@@ -350,7 +350,7 @@ TEST_F(BenchTest, MachineSettingsAreKeptForTheNextStartAndTheChoicesAreNot) {
     EXPECT_FALSE(next.ShortOrder->isChecked());
     EXPECT_EQ(next.Form1->Choices().strategy, StrategySettings{});
     ASSERT_TRUE(next.Form1->Choices().controller);
-    EXPECT_TRUE(SameControllerWords(*next.Form1->Choices().controller, chosen.controller));
+    EXPECT_EQ(*next.Form1->Choices().controller, chosen.controller);
     EXPECT_EQ(next.Form1->Choices().textHeight, 5'625);
     ASSERT_TRUE(next.Form1->Choices().workArea);
     EXPECT_EQ(next.Form1->Choices().workArea->width, 80'000);

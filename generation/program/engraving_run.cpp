@@ -1,0 +1,227 @@
+#include "generation/program/engraving_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "generation/paths/medial_axis.h"
+#include "generation/program/job_figures.h"
+#include "generation/program/program_text.h"
+#include "generation/program/toolpath_program.h"
+#include "generation/text/text_scripts.h"
+
+namespace scrivafresa {
+
+std::string MaxDepthProblemText(std::int64_t neededThousandths) {
+    return "a maximum depth of " + ShortestText(neededThousandths, 3) +
+           " or more is needed for these letters: a shallower floor takes more than " +
+           std::to_string(kMaxClearingPasses) + " passes to clear";
+}
+
+std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+                            double scale) {
+    const std::int64_t needed = MaxDepthNeeded(glyphs, strategy, scale);
+    return needed > 0 ? MaxDepthProblemText(needed) : std::string();
+}
+
+namespace {
+
+// Refuses `run` when the maximum depth cannot clear the glyphs; true when it was refused.
+bool RefuseMaxDepth(EngravingRun& run, const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+                    double scale) {
+    run.maxDepthNeeded = MaxDepthNeeded(glyphs, strategy, scale);
+    if (run.maxDepthNeeded == 0) return false;
+    run.problemKind = RunProblem::MaxDepth;
+    run.problem = MaxDepthProblemText(run.maxDepthNeeded);
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The em of the text in pixels: its glyphs' size, else the font's own height.
+double EmPixels(const PlacedGlyphs& glyphs, const EngravingFont& font) {
+    for (const PlacedGlyph& glyph : glyphs)
+        if (glyph.identity.source != 0 && glyph.identity.emPixels > 0)
+            return glyph.identity.emPixels;
+    return std::max(1, std::abs(font.Height));
+}
+
+// Every contour of every glyph, closed, at the engraving depth, in the text's frame.
+ToolPaths ContourPaths(const PlacedGlyphs& glyphs) {
+    ToolPaths contourPaths;
+    for (const PlacedGlyph& glyph : glyphs)
+        for (const auto& contour : *glyph.contours) {
+            if (contour.empty()) continue;
+            ToolPath& path = contourPaths.emplace_back();
+            path.closed = true;
+            path.character = glyph.character;
+            path.points.reserve(contour.size());
+            for (const PlanePoint& p : contour)
+                path.points.push_back(
+                    {p.x + static_cast<double>(glyph.pen), p.y + glyph.baseline, 0});
+        }
+    return contourPaths;
+}
+
+// The lowest y (downward, pixels) of the glyphs and strokes short of the point limit, or 0.
+double LowestPixel(const PlacedGlyphs& glyphs, const ToolPaths& strokes) {
+    double lowest = 0;
+    auto include = [&lowest](double x, double y) {
+        if (x < kPointLimit && y < kPointLimit) lowest = std::max(lowest, y);
+    };
+    for (const PlacedGlyph& glyph : glyphs)
+        for (const auto& contour : *glyph.contours)
+            for (const PlanePoint& p : contour)
+                include(p.x + static_cast<double>(glyph.pen), p.y + glyph.baseline);
+    for (const ToolPath& stroke : strokes)
+        for (const PathPoint& p : stroke.points) include(p.x, p.y);
+    return lowest;
+}
+
+// Under V-carve a stroke is cut at the engraving depth, `depth` program units, unless the
+// maximum depth is shallower: then at the maximum depth. `pixelsPerUnit` turns units into the
+// paths' pixels.
+void CapStrokeDepth(ToolPaths& strokes, const StrategySettings& strategy, double depth,
+                    double pixelsPerUnit) {
+    if (strategy.strategy != Strategy::VCarve || !strategy.maxDepth) return;
+    if (depth >= -*strategy.maxDepth) return;
+    const double capPixels = *strategy.maxDepth * pixelsPerUnit;
+    for (ToolPath& stroke : strokes) {
+        stroke.depth = PathDepth::Varying;
+        for (PathPoint& p : stroke.points) p.depth = capPixels;
+    }
+}
+
+ToolPaths WithStrokes(ToolPaths laidOut, ToolPaths strokes) {
+    if (strokes.empty()) return laidOut;
+    laidOut.insert(laidOut.end(), std::make_move_iterator(strokes.begin()),
+                   std::make_move_iterator(strokes.end()));
+    std::stable_sort(laidOut.begin(), laidOut.end(), [](const ToolPath& a, const ToolPath& b) {
+        return a.character < b.character;
+    });
+    return laidOut;
+}
+
+// The program of the paths in the order asked for. The short order plans the moves between
+// paths in the plane, but every lift starts at the depth its path ends at, and V-carve paths
+// and a stroke face's strokes end at many depths: the reordered program is kept only when its
+// rapids, lifts included, are no longer than those of the text's own order.
+template <typename Write>
+EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathPoint origin,
+                                const Write& write) {
+    if (order != PathOrder::Short) return write(laidOut);
+    EngravingProgram ordered = write(OrderToolPathsForShortRapids(laidOut, origin));
+    EngravingProgram given = write(laidOut);
+    if (MeasureProgram(ordered.text, 0).rapidLength <= MeasureProgram(given.text, 0).rapidLength)
+        return ordered;
+    return given;
+}
+
+EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string_view text,
+                            const EngravingFont& font, const ProgramSettings& settings,
+                            const StrategySettings& strategy,
+                            const std::optional<ControllerWords>& controller, PathOrder order,
+                            const LayoutSettings& layout) {
+    EngravingRun run;
+    const UnitSize& size = *settings.unitSize;
+    if ((layout.letterSpacing < 0 || layout.wordSpacing < 0) &&
+        source.LayOut(text, font, layout).folded) {
+        run.problemKind = RunProblem::Spacing;
+        run.problem = "the spacing moves a character back past the one before it";
+        return run;
+    }
+    const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font, layout);
+    const PathScale scale{static_cast<double>(size.emHeight) / EmPixels(glyphs, font),
+                          size.decimals};
+    const double hundredthsPerPixel =
+        scale.stepsPerPixel * 100 / static_cast<double>(StepsPerUnit(size.decimals));
+    ToolPaths laidOut;
+    if (strategy.strategy == Strategy::Outline) {
+        laidOut = ContourPaths(glyphs);
+    } else {
+        if (RefuseMaxDepth(run, glyphs, strategy, hundredthsPerPixel)) return run;
+        laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel);
+    }
+    ToolPaths strokes = source.GetTextStrokes(text, font, layout).paths;
+    const double unit = static_cast<double>(StepsPerUnit(size.decimals));
+    CapStrokeDepth(strokes, strategy, static_cast<double>(size.engravingDepth) / unit,
+                   unit / scale.stepsPerPixel);
+    const double lowest = LowestPixel(glyphs, strokes);
+    laidOut = WithStrokes(std::move(laidOut), std::move(strokes));
+    const std::int64_t flip = std::llround(lowest * scale.stepsPerPixel);
+    run.program = WrittenInOrder(laidOut, order, PathPoint{0, lowest, 0}, [&](const ToolPaths& p) {
+        return controller ? GeneratePathProgram(p, settings, scale, flip, *controller)
+                          : GeneratePathProgram(p, settings, scale, flip);
+    });
+    return run;
+}
+
+EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_view text,
+                           TracedText& traced, const EngravingFont& font,
+                           const ProgramSettings& settings, const StrategySettings& strategy,
+                           const std::optional<ControllerWords>& controller, PathOrder order,
+                           const LayoutSettings& layout) {
+    EngravingRun run;
+    if (traced.tooComplexBeyond > 0) {
+        run.tooComplexBeyond = traced.tooComplexBeyond;
+        return run;
+    }
+    if (settings.unitSize) {
+        if (settings.unitSize->emHeight <= 0 || settings.unitSize->decimals < 0 ||
+            settings.unitSize->decimals > 4) {
+            run.problemKind = RunProblem::TextHeight;
+            run.problem = "the text height must be above 0, with at most four decimals";
+            return run;
+        }
+        return EngraveInUnits(source, paths, text, font, settings, strategy, controller, order,
+                              layout);
+    }
+    if (strategy.strategy == Strategy::Outline) {
+        if (order == PathOrder::Short) traced.outline = OrderFiguresForShortRapids(traced.outline);
+        run.program = controller ? GenerateProgram(traced.outline, settings, *controller)
+                                 : GenerateProgram(traced.outline, settings);
+        return run;
+    }
+    const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font);
+    if (RefuseMaxDepth(run, glyphs, strategy, settings.scale)) return run;
+    ToolPaths laidOut = paths.LayOut(glyphs, strategy, settings.scale);
+    // A stroke face's strokes are already single lines: cut as they are, in the text's order.
+    ToolPaths strokes = source.GetTextStrokes(text, font).paths;
+    if (settings.scale > 0)
+        CapStrokeDepth(strokes, strategy, settings.engravingDepth, 100.0 / settings.scale);
+    laidOut = WithStrokes(std::move(laidOut), std::move(strokes));
+    const std::int64_t flip = OutlineFlip(traced.outline, settings.scale);
+    // X0 Y0 of the program, in the outline's pixels.
+    const PathPoint origin{0, settings.scale > 0 ? static_cast<double>(flip) / settings.scale : 0,
+                           0};
+    run.program = WrittenInOrder(
+        laidOut, settings.scale > 0 ? order : PathOrder::AsIs, origin, [&](const ToolPaths& p) {
+            return controller ? GeneratePathProgram(p, settings, flip, *controller)
+                              : GeneratePathProgram(p, settings, flip);
+        });
+    return run;
+}
+
+}  // namespace
+
+EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
+                         const EngravingFont& font, const ProgramSettings& settings,
+                         const StrategySettings& strategy,
+                         const std::optional<ControllerWords>& controller, PathOrder order,
+                         const LayoutSettings& layout) {
+    TracedText traced = source.TraceText(text, font);
+    EngravingRun run = EngraveTraced(source, paths, text, traced, font, settings, strategy,
+                                     controller, order, layout);
+    // A real-size run is shaped unless asked not to be.
+    if (!settings.unitSize || !layout.shaped) run.unshapedScript = UnshapedScript(text);
+    if (run.problem.empty() && run.tooComplexBeyond == 0) {
+        // A glyph that could not be loaded has no points, so the point limit never counted it.
+        run.unreadableCharacters = std::move(traced.unreadable);
+        run.program.charactersLeftOut += run.unreadableCharacters.size();
+    }
+    return run;
+}
+
+}  // namespace scrivafresa
