@@ -80,7 +80,9 @@ enum class Option {
     LineSpacing,
     Align,
     LetterSpacing,
-    WordSpacing
+    WordSpacing,
+    Mirror,
+    Origin
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -134,6 +136,8 @@ constexpr OptionName kOptions[] = {
     {"--line-spacing", Option::LineSpacing, Takes::Decimal, 1, 100'000},
     {"--align", Option::Align, Takes::Text},
     {"--letter-spacing", Option::LetterSpacing, Takes::SignedDecimal, -1'000'000, 1'000'000},
+    {"--mirror", Option::Mirror, Takes::Nothing},
+    {"--origin", Option::Origin, Takes::Text},
     {"--word-spacing", Option::WordSpacing, Takes::SignedDecimal, -1'000'000, 1'000'000},
 };
 
@@ -165,6 +169,15 @@ struct Keyword {
 };
 
 constexpr Keyword<bool> kSwitch[] = {{"on", true}, {"off", false}};
+constexpr Keyword<JobOrigin> kOrigins[] = {{"bottom-left", JobOrigin::BottomLeft},
+                                           {"bottom", JobOrigin::Bottom},
+                                           {"bottom-right", JobOrigin::BottomRight},
+                                           {"left", JobOrigin::Left},
+                                           {"center", JobOrigin::Center},
+                                           {"right", JobOrigin::Right},
+                                           {"top-left", JobOrigin::TopLeft},
+                                           {"top", JobOrigin::Top},
+                                           {"top-right", JobOrigin::TopRight}};
 constexpr Keyword<LineAlignment> kAlignments[] = {{"left", LineAlignment::Left},
                                                   {"center", LineAlignment::Center},
                                                   {"right", LineAlignment::Right}};
@@ -390,6 +403,12 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             else return "--kerning takes on or off, not " + Quoted(text);
             given.needsTextHeight = option.name;
             break;
+        case Option::Mirror: request.layout.mirror = true; given.needsTextHeight = option.name; break;
+        case Option::Origin:
+            if (const auto origin = FindKeyword(kOrigins, text)) request.layout.origin = *origin;
+            else return "--origin takes bottom-left, bottom, bottom-right, left, center, right, top-left, top or top-right, not " + Quoted(text);
+            given.needsTextHeight = option.name;
+            break;
         case Option::TextFile: given.textFile = text; given.needsTextHeight = option.name; break;
         case Option::LineSpacing: request.layout.lineSpacing = value.decimal; given.needsTextHeight = option.name; break;
         case Option::LetterSpacing: given.letterSpacing = value.decimal; given.needsTextHeight = option.name; break;
@@ -428,6 +447,8 @@ std::optional<std::string> ControllerProblem(const GivenOptions& given) {
 std::optional<std::string> OutputProblem(const GivenOptions& given) {
     const EngraveRequest& request = given.request;
     if (request.statsOnly && request.outputFile) return "--stats writes no program: leave out -o";
+    if (request.workArea && request.layout.origin != JobOrigin::BottomLeft)
+        return "--work-area measures from X0 Y0 at the bottom left: leave out --origin";
     if (!given.needsVCarve.empty() && request.strategy.strategy != Strategy::VCarve)
         return std::string(given.needsVCarve) + " needs --strategy vcarve";
     return std::nullopt;

@@ -58,6 +58,10 @@ Layout of real-size programs (these need --text-height):
                      program units added between characters, and after each space; may
                      be negative, but not so much that a character moves back past the one
                      before it
+  --mirror           flip X about the job's centre: the job keeps its box (engrave on the
+                     back of clear material)
+  --origin P         put X0 Y0 at bottom-left (default), bottom, bottom-right, left, center,
+                     right, top-left, top or top-right of the job's box (not with --work-area)
 
   --work-area WxH    refuse (exit 2) a program with any point outside 0 <= X <= W,
                      0 <= Y <= H, in program units (such as 200x150 or 7.5x5.25)

@@ -83,6 +83,19 @@ class GlyphAdvances {
 
 enum class LineAlignment { Auto, Left, Center, Right };
 
+// Where X0 Y0 of a real-size program lies on the job's bounding box.
+enum class JobOrigin {
+    BottomLeft,
+    Bottom,
+    BottomRight,
+    Left,
+    Center,
+    Right,
+    TopLeft,
+    Top,
+    TopRight
+};
+
 // How a text is laid out beyond its font. A text holding line feeds (a CR LF counts as one) is
 // set as lines, each next line's baseline one line spacing lower.
 struct LayoutSettings {
@@ -96,6 +109,11 @@ struct LayoutSettings {
     LineAlignment align = LineAlignment::Auto;
     double letterSpacing = 0;  // in ems, added between characters (not within a cluster)
     double wordSpacing = 0;    // in ems, added after each space
+    // X flipped about the job's centre, so that it keeps its box (for the back of clear
+    // material).
+    bool mirror = false;
+    // BottomLeft keeps X0 at the first pen and Y0 at the lowest point.
+    JobOrigin origin = JobOrigin::BottomLeft;
 };
 
 // Whether the layout has anything to do beyond one line at the font's own spacing.

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "generation/paths/medial_axis.h"
+#include "generation/paths/point_limit.h"
 #include "generation/program/job_figures.h"
 #include "generation/program/program_text.h"
 #include "generation/program/toolpath_program.h"
@@ -119,6 +120,34 @@ EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathP
     return given;
 }
 
+// Mirrors the job about its centre and moves X0 Y0 to the origin asked for: `lowest` (the y of
+// Y0, in pixels, y down) and the x of X0 (made 0) follow it.
+void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest) {
+    if (!layout.mirror && layout.origin == JobOrigin::BottomLeft) return;
+    double left = kPointLimit, right = -kPointLimit, top = kPointLimit, bottom = -kPointLimit;
+    for (const ToolPath& path : paths)
+        for (const PathPoint& p : path.points)
+            if (p.x < kPointLimit && p.y < kPointLimit) {
+                left = std::min(left, p.x), right = std::max(right, p.x);
+                top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+            }
+    if (left > right) return;
+    const int column = static_cast<int>(layout.origin) % 3;  // left, centre, right
+    const int row = static_cast<int>(layout.origin) / 3;     // bottom, middle, top
+    const double x0 = layout.origin == JobOrigin::BottomLeft ? 0
+                      : column == 0                          ? left
+                      : column == 1                          ? (left + right) / 2
+                                                             : right;
+    if (layout.origin != JobOrigin::BottomLeft)
+        lowest = row == 0 ? bottom : row == 1 ? (top + bottom) / 2 : top;
+    for (ToolPath& path : paths)
+        for (PathPoint& p : path.points) {
+            if (!(p.x < kPointLimit && p.y < kPointLimit)) continue;
+            if (layout.mirror) p.x = left + right - p.x;
+            p.x -= x0;
+        }
+}
+
 EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string_view text,
                             const EngravingFont& font, const ProgramSettings& settings,
                             const StrategySettings& strategy,
@@ -148,8 +177,9 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     const double unit = static_cast<double>(StepsPerUnit(size.decimals));
     CapStrokeDepth(strokes, strategy, static_cast<double>(size.engravingDepth) / unit,
                    unit / scale.stepsPerPixel);
-    const double lowest = LowestPixel(glyphs, strokes);
+    double lowest = LowestPixel(glyphs, strokes);
     laidOut = WithStrokes(std::move(laidOut), std::move(strokes));
+    PlaceJob(layout, laidOut, lowest);
     const std::int64_t flip = std::llround(lowest * scale.stepsPerPixel);
     run.program = WrittenInOrder(laidOut, order, PathPoint{0, lowest, 0}, [&](const ToolPaths& p) {
         return controller ? GeneratePathProgram(p, settings, scale, flip, *controller)

@@ -127,6 +127,30 @@ TEST_F(CommandLineTest, SetsLinesFromTextOrFromAFile) {
     EXPECT_NE(spaced.err.find("x 27.29"), std::string::npos) << spaced.err;
 }
 
+// A mirrored job keeps its box; an origin moves X0 Y0 onto the job's box.
+TEST_F(CommandLineTest, MirrorsAndMovesTheOrigin) {
+    const std::vector<std::string> realSize{"--font-file", kDejaVuSans,     "--feed",
+                                            "300",         "--text-height", "10"};
+    auto run = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = realSize;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return Run(arguments);
+    };
+    const ProcessResult plain = run({"--stats", "HF"});
+    const ProcessResult mirrored = run({"--stats", "--mirror", "HF"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    // The rapids differ, the box does not.
+    auto box = [](const std::string& err) { return err.substr(err.find("job ")); };
+    EXPECT_EQ(box(mirrored.err), box(plain.err));
+    EXPECT_NE(run({"--mirror", "HF"}).out, run({"HF"}).out);
+    EXPECT_NE(run({"--stats", "--origin", "center", "HF"})
+                  .err.find("X -5.854 to 5.854, Y -3.646 to 3.646"),
+              std::string::npos);
+    EXPECT_NE(
+        run({"--stats", "--origin", "top-right", "HF"}).err.find("to 0.000, Y -7.292 to 0.000"),
+        std::string::npos);
+}
+
 TEST_F(CommandLineTest, DrawsTheToolpathAsAnSvgPicture) {
     const ProcessResult r =
         Run({"--font-file", kDejaVuSans, "-o", "hi.gc", "--svg", "hi.svg", "Hi"});
