@@ -1,7 +1,11 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -85,13 +89,21 @@ enum class Option {
     Machine,
     ListMachines,
     MachineFile,
-    Power
+    Power,
+    Kerning,
+    TextFile,
+    LineSpacing,
+    Align,
+    LetterSpacing,
+    WordSpacing,
+    Mirror,
+    Origin
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
-// within [low, high], a rate, a decimal number within [low, high] thousandths, or a time in
-// seconds within [low, high] thousandths, zero included.
-enum class Takes { Nothing, Text, File, WholeNumber, Rate, Decimal, Seconds };
+// within [low, high], a rate, a positive or a signed decimal number within [low, high] thousandths,
+// or a time in seconds within [low, high] thousandths, zero included.
+enum class Takes { Nothing, Text, File, WholeNumber, Rate, Decimal, Seconds, SignedDecimal };
 
 struct OptionName {
     std::string_view name;
@@ -145,6 +157,14 @@ constexpr OptionName kOptions[] = {
     {"--list-machines", Option::ListMachines, Takes::Nothing},
     {"--machine-file", Option::MachineFile, Takes::File},
     {"--power", Option::Power, Takes::WholeNumber, 0, 100'000},
+    {"--kerning", Option::Kerning, Takes::Text},
+    {"--text-file", Option::TextFile, Takes::File},
+    {"--line-spacing", Option::LineSpacing, Takes::Decimal, 1, 100'000},
+    {"--align", Option::Align, Takes::Text},
+    {"--letter-spacing", Option::LetterSpacing, Takes::SignedDecimal, -1'000'000, 1'000'000},
+    {"--mirror", Option::Mirror, Takes::Nothing},
+    {"--origin", Option::Origin, Takes::Text},
+    {"--word-spacing", Option::WordSpacing, Takes::SignedDecimal, -1'000'000, 1'000'000},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -190,6 +210,19 @@ struct Keyword {
     Value value;
 };
 
+constexpr Keyword<bool> kSwitch[] = {{"on", true}, {"off", false}};
+constexpr Keyword<JobOrigin> kOrigins[] = {{"bottom-left", JobOrigin::BottomLeft},
+                                           {"bottom", JobOrigin::Bottom},
+                                           {"bottom-right", JobOrigin::BottomRight},
+                                           {"left", JobOrigin::Left},
+                                           {"center", JobOrigin::Center},
+                                           {"right", JobOrigin::Right},
+                                           {"top-left", JobOrigin::TopLeft},
+                                           {"top", JobOrigin::Top},
+                                           {"top-right", JobOrigin::TopRight}};
+constexpr Keyword<LineAlignment> kAlignments[] = {{"left", LineAlignment::Left},
+                                                  {"center", LineAlignment::Center},
+                                                  {"right", LineAlignment::Right}};
 constexpr Keyword<PathOrder> kOrders[] = {{"as-is", PathOrder::AsIs}, {"short", PathOrder::Short}};
 constexpr Keyword<ProgramUnits> kUnits[] = {{"mm", ProgramUnits::Millimetres},
                                             {"inch", ProgramUnits::Inches}};
@@ -311,6 +344,14 @@ OptionValue ReadValue(const OptionName& option, std::string text) {
                                 DecimalText(option.low) + " to " + DecimalText(option.high) +
                                 " with at most three decimals, not " + Quoted(value.text);
             break;
+        case Takes::SignedDecimal:
+            if (const auto read = ReadFixed(value.text, 3, option.low, option.high))
+                value.decimal = static_cast<double>(*read) / 1000;
+            else
+                value.problem = name + " needs a number from " + DecimalText(option.low) + " to " +
+                                DecimalText(option.high) + " with at most three decimals, not " +
+                                Quoted(value.text);
+            break;
         case Takes::Decimal:
             if (const auto read = ReadDecimal(value.text, option.low, option.high))
                 value.decimal = *read;
@@ -338,8 +379,12 @@ struct GivenOptions {
     bool serialStartGiven = false;
     std::optional<std::pair<int, int>> sheetGrid;  // --sheet: columns and rows
     std::optional<WorkArea> pitch;
-    std::string_view power;        // --power, which only makes sense for a laser
-    std::string_view machineFrom;  // --machine or --machine-file; "both" when both were given
+    std::string_view power;            // --power, which only makes sense for a laser
+    std::string_view machineFrom;      // --machine or --machine-file; "both" when both were given
+    std::string_view needsTextHeight;  // a layout option, which real-size programs take
+    std::optional<std::string> textFile;
+    double letterSpacing = 0;  // program units, turned into ems once the text height is known
+    double wordSpacing = 0;
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -452,6 +497,26 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             break;
         }
         case Option::Power: controller.laserPower = value.number; given.power = option.name; break;
+        case Option::Kerning:
+            if (const auto on = FindKeyword(kSwitch, text)) request.layout.shaped = *on;
+            else return "--kerning takes on or off, not " + Quoted(text);
+            given.needsTextHeight = option.name;
+            break;
+        case Option::Mirror: request.layout.mirror = true; given.needsTextHeight = option.name; break;
+        case Option::Origin:
+            if (const auto origin = FindKeyword(kOrigins, text)) request.layout.origin = *origin;
+            else return "--origin takes bottom-left, bottom, bottom-right, left, center, right, top-left, top or top-right, not " + Quoted(text);
+            given.needsTextHeight = option.name;
+            break;
+        case Option::TextFile: given.textFile = text; given.needsTextHeight = option.name; break;
+        case Option::LineSpacing: request.layout.lineSpacing = value.decimal; given.needsTextHeight = option.name; break;
+        case Option::LetterSpacing: given.letterSpacing = value.decimal; given.needsTextHeight = option.name; break;
+        case Option::WordSpacing: given.wordSpacing = value.decimal; given.needsTextHeight = option.name; break;
+        case Option::Align:
+            if (const auto align = FindKeyword(kAlignments, text)) request.layout.align = *align;
+            else return "--align takes left, center or right, not " + Quoted(text);
+            given.needsTextHeight = option.name;
+            break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
     }
@@ -489,6 +554,8 @@ std::optional<std::string> ControllerProblem(const GivenOptions& given) {
     if (auto problem = LaserProblem(given)) return problem;
     if (!given.spindleWait.empty() && given.controller.spindleSpeed == 0)
         return std::string(given.spindleWait) + " needs --spindle";
+    if (!given.needsTextHeight.empty() && !given.heights.textHeight)
+        return std::string(given.needsTextHeight) + " needs --text-height";
     if (given.heights.textHeight && !given.ForController()) return "--text-height needs --feed";
     if (given.heights.textHeight && given.scaleGiven)
         return "--text-height and --scale cannot be used together: the text height sets the "
@@ -538,6 +605,8 @@ std::optional<std::string> BatchProblem(const GivenOptions& given) {
 std::optional<std::string> OutputProblem(const GivenOptions& given) {
     const EngraveRequest& request = given.request;
     if (request.statsOnly && request.outputFile) return "--stats writes no program: leave out -o";
+    if (request.workArea && request.layout.origin != JobOrigin::BottomLeft)
+        return "--work-area measures from X0 Y0 at the bottom left: leave out --origin";
     if (!given.needsVCarve.empty() && request.strategy.strategy != Strategy::VCarve)
         return std::string(given.needsVCarve) + " needs --strategy vcarve";
     return BatchProblem(given);
@@ -561,13 +630,74 @@ std::string CodePoint(char32_t c) {
     return name;
 }
 
-std::optional<std::string> TextProblem(const std::optional<std::string>& text, bool batch) {
+// A real-size text may hold lines: a line feed, or a CR LF.
+std::optional<char32_t> FirstControlCharacterBesidesLines(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const auto c = DecodeCharacter(text, i);
+        if (!c || !IsControlCharacter(*c) || *c == U'\n') continue;
+        if (*c == U'\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+        return c;
+    }
+    return std::nullopt;
+}
+
+// A real-size program takes a text of lines up to this size, from TEXT or --text-file.
+constexpr std::size_t kMaxTextBytes = 64 * 1024;
+constexpr std::size_t kMaxTextFileLines = 1000;
+
+std::optional<std::string> LinesProblem(const std::string& text, std::string_view from) {
+    if (text.size() > kMaxTextBytes)
+        return std::string(from) + " holds " + std::to_string(text.size()) +
+               " bytes; at most 65536 (64 KiB) can be engraved";
+    if (!CountCharacters(text)) return std::string(from) + " is not valid UTF-8";
+    if (const auto c = FirstControlCharacterBesidesLines(text))
+        return std::string(from) + " holds the control character " + CodePoint(*c) +
+               ", which cannot be engraved";
+    return std::nullopt;
+}
+
+// The text of --text-file: at most 64 KiB and 1000 lines of UTF-8; one line feed at its end
+// ends the last line and starts no other.
+std::optional<std::string> ReadTextFile(const std::string& path, std::string& text) {
+    const std::string from = "--text-file " + path;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return from + ": cannot read it: " + std::strerror(errno);
+    char buffer[8192];
+    while (text.size() <= kMaxTextBytes) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        text.append(buffer, got);
+        if (got < sizeof buffer) break;
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return from + ": cannot read it";
+    if (text.ends_with("\r\n"))
+        text.resize(text.size() - 2);
+    else if (text.ends_with('\n'))
+        text.pop_back();
+    if (auto problem = LinesProblem(text, from)) return problem;
+    const std::size_t lines =
+        1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (lines > kMaxTextFileLines)
+        return from + " holds " + std::to_string(lines) + " lines; at most 1000 can be engraved";
+    return std::nullopt;
+}
+
+std::optional<std::string> TextProblem(GivenOptions& given) {
+    std::optional<std::string>& text = given.text;
+    if (given.textFile) {
+        if (text) return "TEXT and --text-file cannot be used together";
+        text.emplace();
+        return ReadTextFile(*given.textFile, *text);
+    }
     if (!text) return "missing TEXT to engrave (try --help)";
     // A template's length is judged on each row's text.
-    if (batch) {
+    if (given.request.batchFile) {
         if (!CountCharacters(*text)) return "TEXT is not valid UTF-8";
         return std::nullopt;
     }
+    if (given.heights.textHeight) return LinesProblem(*text, "TEXT");
     // Text the shell handed over in another encoding would be engraved as replacement boxes.
     const std::optional<std::size_t> characters = CountCharacters(*text);
     if (!characters) return "TEXT is not valid UTF-8";
@@ -592,8 +722,14 @@ CommandLine CheckRequest(GivenOptions given) {
                                    request.settings))
         return Refuse(std::move(*problem));
     if (auto problem = OutputProblem(given)) return Refuse(std::move(*problem));
-    if (auto problem = TextProblem(given.text, request.batchFile.has_value()))
-        return Refuse(std::move(*problem));
+    if (auto problem = TextProblem(given)) return Refuse(std::move(*problem));
+    if (const auto& size = request.settings.unitSize) {
+        // The layout spaces in ems; the spacing is given in program units.
+        const double unitsPerEm =
+            static_cast<double>(size->emHeight) / static_cast<double>(StepsPerUnit(size->decimals));
+        request.layout.letterSpacing = given.letterSpacing / unitsPerEm;
+        request.layout.wordSpacing = given.wordSpacing / unitsPerEm;
+    }
     CommandLine line;
     // Under V-carve the depth is judged only where something is cut at it.
     const bool depthUsed =
@@ -626,7 +762,8 @@ CommandLine CheckRequest(GivenOptions given) {
 }  // namespace
 
 std::string EngravedTextProblem(std::string_view text) {
-    return TextProblem(std::string(text), false).value_or("");
+    // A batch is real-size: each row's text is judged as a real-size TEXT, lines and all.
+    return LinesProblem(std::string(text), "TEXT").value_or("");
 }
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {

@@ -36,6 +36,7 @@ struct EngraveRequest {
     std::int64_t serialStart = 1;  // {n} of the table's first row
     // --sheet and --pitch: the rows' plates on a grid in one program, `outputFile` its file.
     std::optional<SheetLayout> sheet;
+    LayoutSettings layout{.shaped = true};  // real-size programs only
 };
 
 enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, ListMachines, RefuseUsage };

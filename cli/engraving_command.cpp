@@ -75,7 +75,7 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     if (controller) controller->date = Today();  // for a machine file's {date}
     const EngravingRun run =
         EngraveText(*source, paths, request.text, request.font, request.settings, request.strategy,
-                    controller, request.order);
+                    controller, request.order, request.layout);
     if (!run.unshapedScript.empty())
         Say(kExitDone, "warning: " + run.unshapedScript +
                            " text is not shaped: its letters are laid out left to right and "
@@ -85,6 +85,14 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
                                     Quoted(face.family.empty() ? face.file : face.family) +
                                     " is too complex (more than " +
                                     std::to_string(run.tooComplexBeyond) + " points)");
+    if (run.problemKind == RunProblem::Spacing) {
+        const bool letters = request.layout.letterSpacing < 0,
+                   words = request.layout.wordSpacing < 0;
+        return Say(kExitUsage, std::string(letters && words ? "--letter-spacing and --word-spacing"
+                                           : letters        ? "--letter-spacing"
+                                                            : "--word-spacing") +
+                                   ": " + run.problem);
+    }
     if (!run.problem.empty()) return Say(kExitUsage, "--max-depth: " + run.problem);
     const EngravingProgram& program = run.program;
     const JobExtents extents = MeasureExtents(program);

@@ -57,6 +57,25 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   With --feed, --travel must lie above the work surface (0) and above --depth.
   A --depth at or above the work surface cuts nothing: a warning says so.
 
+Layout of real-size programs (these need --text-height):
+  --kerning on|off   on (default): the text is shaped as the font asks, with its kerning and
+                     ligatures, right-to-left runs in reading order, Arabic joining and
+                     Indic and Thai clusters; off: character by character, each at its own
+                     whole-pixel advance, as without --text-height
+  --text-file FILE   engrave the lines of a UTF-8 file (at most 64 KiB and 1000 lines)
+                     instead of TEXT; with --text-height, TEXT may hold line feeds too
+  --line-spacing F   from baseline to baseline, in ems (default 1.2)
+  --align A          left, center or right, each line within the widest (default: right
+                     for a line that reads right to left, else left)
+  --letter-spacing U, --word-spacing U
+                     program units added between characters, and after each space; may
+                     be negative, but not so much that a character moves back past the one
+                     before it
+  --mirror           flip X about the job's centre: the job keeps its box (engrave on the
+                     back of clear material)
+  --origin P         put X0 Y0 at bottom-left (default), bottom, bottom-right, left, center,
+                     right, top-left, top or top-right of the job's box (not with --work-area)
+
   --work-area WxH    refuse (exit 2) a program with any point outside 0 <= X <= W,
                      0 <= Y <= H, in program units (such as 200x150 or 7.5x5.25)
 

@@ -92,6 +92,8 @@ QString RunProblemText(const EngravingRun& run) {
                        "%2 遍才能清完")
                 .arg(Text(ShortestText(run.maxDepthNeeded, 3)))
                 .arg(MaxClearingPasses());
+        case RunProblem::Spacing:
+            return QStringLiteral("字距或词距为负得太多：有字符退到了前一个字符之前");
     }
     // A problem the window has no words for yet still refuses the run.
     return run.problem.empty() ? QString() : RunFailureText(run.problem);

@@ -175,6 +175,21 @@ bool FontFace::SetEmPixels(int emPixels) {
     return true;
 }
 
+// The strength a renderer uses for a face that has no bold of its own.
+long FontFace::EmboldenStrength() const {
+    return FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale) / 24;
+}
+
+FT_Face FontFace::SizedFace(int emPixels) {
+    return SetEmPixels(emPixels) ? face_ : nullptr;
+}
+
+double FontFace::EmboldenAdvance(int emPixels) const {
+    // The same strength as EmboldenStrength, from the em size rather than the current one.
+    const FT_Fixed yScale = FT_DivFix(FT_Long{emPixels} * 64, face_->units_per_EM);
+    return static_cast<double>(FT_MulFix(face_->units_per_EM, yScale) / 24) / 64.0;
+}
+
 bool FontFace::Load(unsigned glyph, int emPixels, const Synthesis& synthesis,
                     GlyphDrawing& drawing) {
     if (!SetEmPixels(emPixels)) return false;
@@ -184,8 +199,7 @@ bool FontFace::Load(unsigned glyph, int emPixels, const Synthesis& synthesis,
 
     long advance = slot->advance.x;
     if (synthesis.embolden) {
-        // The strength a renderer uses for a face that has no bold of its own.
-        const FT_Pos strength = FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale) / 24;
+        const FT_Pos strength = EmboldenStrength();
         if (FT_Outline_Embolden(&slot->outline, strength) != 0) return false;
         advance += strength;
     }

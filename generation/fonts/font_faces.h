@@ -66,6 +66,12 @@ class FontFace {
     int EmPixelsForHeight(int height) const;
     CellMetrics Metrics(int emPixels) const;
 
+    // The FreeType face set to an em size, for a shaper that reads the font itself; null when
+    // FreeType cannot take the size.
+    FT_Face SizedFace(int emPixels);
+    // How much synthetic bold widens each glyph's advance at an em size, in pixels.
+    double EmboldenAdvance(int emPixels) const;
+
     // Loads one glyph at an em size, synthesises the styles asked for and records its curves.
     GlyphDrawing Draw(unsigned glyph, int emPixels, const Synthesis& synthesis);
 
@@ -76,6 +82,8 @@ class FontFace {
     // Loads and synthesises one glyph and records its curves; false when it cannot be loaded.
     bool Load(unsigned glyph, int emPixels, const Synthesis& synthesis, GlyphDrawing& drawing);
     std::int64_t MetricsAdvance(unsigned glyph, int emPixels);
+
+    long EmboldenStrength() const;  // 26.6, at the current size
 
     FT_Face face_;
     void* mapping_;  // the font file's bytes, which the face reads until it is done

@@ -56,8 +56,8 @@ TextOutline StrokeFigures(const StrokeGlyph& glyph) {
 void AppendPlaced(const TextOutline& points, const PlacedGlyph& glyph, TextOutline& out) {
     const std::uint16_t character = CharacterIndex(glyph.character);
     for (OutlinePoint p : points) {
-        p.x = Representable(p.x + glyph.pen);
-        p.y = Representable(std::int64_t{p.y} + glyph.baseline);
+        p.x = Representable(p.x + static_cast<std::int64_t>(glyph.pen));
+        p.y = Representable(std::int64_t{p.y} + static_cast<std::int64_t>(glyph.baseline));
         p.character = character;
         out.push_back(p);
     }
@@ -81,9 +81,10 @@ TracedText TraceOutlineFace(const TextLayout& layout, GlyphCache& glyphs) {
     outline.reserve(points);
     for (std::size_t i = 0; i < shapes.size(); ++i)
         AppendPlaced(shapes[i]->points, layout.glyphs[i], outline);
-    const std::int32_t right = Representable(layout.width);
     const std::uint16_t last = CharacterIndex(layout.glyphs.size() - 1);
-    for (const TextBar& bar : layout.bars) AppendBar(right, bar.top, bar.thickness, last, outline);
+    for (const TextBar& bar : layout.bars)
+        AppendBar(Representable(static_cast<std::int64_t>(bar.right)), static_cast<int>(bar.top),
+                  bar.thickness, last, outline);
     return traced;
 }
 
@@ -106,11 +107,12 @@ TracedText TraceStrokeFace(const TextLayout& layout, GlyphCache& glyphs) {
         if (outline.size() > kMaxTextPoints) return {{}, kMaxTextPoints, {}};
     }
     // A bar's start belongs to the first character, its end to the last.
-    const std::int32_t right = Representable(layout.width);
     const std::uint16_t last = CharacterIndex(layout.glyphs.size() - 1);
     for (const TextBar& bar : layout.bars) {
-        outline.push_back({0, bar.top, PT_MOVETO, 0});
-        outline.push_back({right, bar.top, PT_LINETO, last});
+        const int top = static_cast<int>(bar.top);
+        outline.push_back({Representable(static_cast<std::int64_t>(bar.left)), top, PT_MOVETO, 0});
+        outline.push_back(
+            {Representable(static_cast<std::int64_t>(bar.right)), top, PT_LINETO, last});
     }
     return traced;
 }

@@ -1,5 +1,11 @@
 #include "generation/layout/text_layout.h"
 
+#include <fribidi.h>
+
+#include <algorithm>
+#include <string>
+
+#include "generation/layout/text_shaping.h"
 #include "generation/text/utf8_text.h"
 
 namespace scrivafresa {
@@ -23,17 +29,21 @@ std::pair<GlyphSource, unsigned> GlyphFor(FontFaces& faces, FontFaceSet& font,
     return {font.primary, 0};
 }
 
+// Whole-pixel advances, summed exactly: 255 advances of a crafted font can pass 32 bits.
 void LayOutOutlineFace(std::string_view text, const EngravingFont& font, FontFaces& faces,
                        FontFaceSet& resolved, GlyphAdvances& advances, std::uint64_t source,
                        TextLayout& layout) {
+    std::int64_t pen = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
         const auto [face, glyph] = GlyphFor(faces, resolved, font, c);
         const GlyphIdentity identity{source, face.face, glyph, layout.emPixels, face.synthesis};
-        layout.glyphs.push_back(
-            {layout.glyphs.size(), layout.width, layout.metrics.baseline, identity, c, nullptr});
-        layout.width += advances.Advance(identity);
+        layout.glyphs.push_back({layout.glyphs.size(), static_cast<double>(pen),
+                                 static_cast<double>(layout.metrics.baseline), identity, c,
+                                 nullptr});
+        pen += advances.Advance(identity);
     }
+    layout.width = static_cast<double>(pen);
 }
 
 // A character the stroke face lacks comes from the faces fontconfig sorts for the font, as
@@ -42,27 +52,105 @@ void LayOutOutlineFace(std::string_view text, const EngravingFont& font, FontFac
 void LayOutStrokeFace(std::string_view text, const EngravingFont& font, FontFaces& faces,
                       FontFaceSet& resolved, GlyphAdvances& advances, std::uint64_t source,
                       TextLayout& layout) {
+    std::int64_t pen = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
-        PlacedGlyph& placing = layout.glyphs.emplace_back(PlacedGlyph{
-            layout.glyphs.size(), layout.width, layout.metrics.baseline, {}, c, nullptr});
+        PlacedGlyph& placing =
+            layout.glyphs.emplace_back(PlacedGlyph{layout.glyphs.size(),
+                                                   static_cast<double>(pen),
+                                                   static_cast<double>(layout.metrics.baseline),
+                                                   {},
+                                                   c,
+                                                   nullptr});
         if (!resolved.strokes->Has(c) && !faces.UsesFontFile()) {
             if (auto fallback = faces.FallbackFor(resolved, font, c)) {
                 placing.identity = {source, fallback->first.face, fallback->second, layout.emPixels,
                                     fallback->first.synthesis};
-                layout.width += advances.Advance(placing.identity);
+                pen += advances.Advance(placing.identity);
                 continue;
             }
         }
-        layout.width += resolved.strokes->Advance(c, layout.emPixels);
+        pen += resolved.strokes->Advance(c, layout.emPixels);
     }
+    layout.width = static_cast<double>(pen);
 }
 
-void AddBars(const EngravingFont& font, TextLayout& layout) {
-    if (layout.width <= 0) return;
+// Each character's face by the same rule as unshaped text; the shaper then picks the glyphs
+// of each run of one face.
+void LayOutShaped(std::string_view text, const EngravingFont& font, FontFaces& faces,
+                  FontFaceSet& resolved, std::uint64_t source, TextLayout& layout) {
+    std::u32string characters;
+    std::vector<GlyphSource> drawnBy;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
+        characters.push_back(c);
+        drawnBy.push_back(GlyphFor(faces, resolved, font, c).first);
+    }
+    const ShapedLine line = ShapeLine(characters, drawnBy, layout.emPixels);
+    for (const ShapedGlyph& shaped : line.glyphs) {
+        const GlyphIdentity identity{source, shaped.source.face, shaped.glyph, layout.emPixels,
+                                     shaped.source.synthesis};
+        layout.glyphs.push_back({shaped.character, shaped.x, layout.metrics.baseline + shaped.y,
+                                 identity, characters[shaped.character], nullptr});
+    }
+    layout.width = line.width;
+    layout.characters = characters.size();
+}
+
+// The bars of one line, `down` pixels below the first and `right` pixels from x 0.
+void AddBars(const EngravingFont& font, double width, double right, double down,
+             TextLayout& layout) {
+    if (width <= 0) return;
     const CellMetrics& m = layout.metrics;
-    if (font.Style.underline) layout.bars.push_back({m.underlineTop, m.underlineThickness});
-    if (font.Style.strikeOut) layout.bars.push_back({m.strikeOutTop, m.strikeOutThickness});
+    if (font.Style.underline)
+        layout.bars.push_back({m.underlineTop + down, m.underlineThickness, right, right + width});
+    if (font.Style.strikeOut)
+        layout.bars.push_back({m.strikeOutTop + down, m.strikeOutThickness, right, right + width});
+}
+
+// Adds the spacing between characters, in visual order; a cluster's glyphs move together.
+void ApplySpacing(double letter, double word, TextLayout& line) {
+    PlacedGlyphs& glyphs = line.glyphs;
+    double extra = 0;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        glyphs[i].pen += extra;
+        if (i + 1 == glyphs.size() || glyphs[i + 1].character == glyphs[i].character) continue;
+        if (glyphs[i].code == U' ') extra += word;
+        extra += letter;
+    }
+    line.width += extra;
+    // A negative spacing may fold a character's glyph back past the one before it.
+    for (std::size_t i = 1; i < glyphs.size(); ++i)
+        if (glyphs[i].character != glyphs[i - 1].character && glyphs[i].pen < glyphs[i - 1].pen)
+            line.folded = true;
+}
+
+// Whether a line's first strong character reads right to left.
+bool ReadsRightToLeft(std::string_view line) {
+    for (std::size_t i = 0; i < line.size();) {
+        const auto c = DecodeCharacter(line, i);
+        if (!c) continue;
+        const FriBidiCharType type = fribidi_get_bidi_type(*c);
+        if (FRIBIDI_IS_STRONG(type)) return FRIBIDI_IS_RTL(type);
+    }
+    return false;
+}
+
+struct TextLine {
+    std::string_view text;
+    std::size_t breakCharacters = 0;  // the line feed after it: 0, 1, or 2 for CR LF
+};
+
+std::vector<TextLine> SplitLines(std::string_view text) {
+    std::vector<TextLine> lines;
+    std::size_t start = 0;
+    for (std::size_t feed; (feed = text.find('\n', start)) != std::string_view::npos;
+         start = feed + 1) {
+        const bool crlf = feed > start && text[feed - 1] == '\r';
+        lines.push_back({text.substr(start, feed - start - (crlf ? 1 : 0)), crlf ? 2u : 1u});
+    }
+    lines.push_back({text.substr(start), 0});
+    return lines;
 }
 
 }  // namespace
@@ -78,8 +166,14 @@ std::size_t GlyphIdentityHash::operator()(const GlyphIdentity& k) const {
     return h;
 }
 
+bool SetsLinesOrSpacing(std::string_view text, const LayoutSettings& settings) {
+    return text.find('\n') != std::string_view::npos || settings.letterSpacing != 0 ||
+           settings.wordSpacing != 0;
+}
+
 TextLayout LayOutText(std::string_view text, const EngravingFont& font, FontFaces& faces,
-                      GlyphAdvances& advances, std::uint64_t source) {
+                      GlyphAdvances& advances, std::uint64_t source,
+                      const LayoutSettings& settings) {
     TextLayout layout;
     FontFaceSet& resolved = faces.Resolve(font);
     if (resolved.strokes) {
@@ -87,15 +181,63 @@ TextLayout LayOutText(std::string_view text, const EngravingFont& font, FontFace
         layout.strokeSlant = resolved.strokeSlant;
         layout.emPixels = resolved.strokes->EmPixelsForHeight(font.Height);
         layout.metrics = resolved.strokes->Metrics(layout.emPixels);
-        LayOutStrokeFace(text, font, faces, resolved, advances, source, layout);
     } else if (FontFace* face = resolved.primary.face) {
         layout.emPixels = face->EmPixelsForHeight(font.Height);
         layout.metrics = face->Metrics(layout.emPixels);
-        LayOutOutlineFace(text, font, faces, resolved, advances, source, layout);
     } else {
         return layout;
     }
-    AddBars(font, layout);
+    auto layOutLine = [&](std::string_view line, TextLayout& into) {
+        if (into.strokes)
+            LayOutStrokeFace(line, font, faces, resolved, advances, source, into);
+        else if (settings.shaped)
+            LayOutShaped(line, font, faces, resolved, source, into);
+        else
+            LayOutOutlineFace(line, font, faces, resolved, advances, source, into);
+        if (!settings.shaped || into.strokes) into.characters = into.glyphs.size();
+    };
+    if (!SetsLinesOrSpacing(text, settings)) {
+        layOutLine(text, layout);
+        AddBars(font, layout.width, 0, 0, layout);
+        return layout;
+    }
+
+    const double em = layout.emPixels;
+    std::vector<TextLine> lines = SplitLines(text);
+    std::vector<TextLayout> laidOut;
+    laidOut.reserve(lines.size());
+    for (const TextLine& line : lines) {
+        TextLayout& one = laidOut.emplace_back();
+        one.emPixels = layout.emPixels;
+        one.metrics = layout.metrics;
+        one.strokes = layout.strokes;
+        one.strokeSlant = layout.strokeSlant;
+        layOutLine(line.text, one);
+        ApplySpacing(settings.letterSpacing * em, settings.wordSpacing * em, one);
+        layout.width = std::max(layout.width, one.width);
+        layout.folded = layout.folded || one.folded;
+    }
+    std::size_t firstCharacter = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TextLayout& one = laidOut[i];
+        LineAlignment align = settings.align;
+        if (align == LineAlignment::Auto)
+            align = ReadsRightToLeft(lines[i].text) ? LineAlignment::Right : LineAlignment::Left;
+        const double free = layout.width - one.width;
+        const double right = align == LineAlignment::Right    ? free
+                             : align == LineAlignment::Center ? free / 2
+                                                              : 0;
+        const double down = static_cast<double>(i) * settings.lineSpacing * em;
+        for (PlacedGlyph glyph : one.glyphs) {
+            glyph.character += firstCharacter;
+            glyph.pen += right;
+            glyph.baseline += down;
+            layout.glyphs.push_back(std::move(glyph));
+        }
+        AddBars(font, one.width, right, down, layout);
+        firstCharacter += one.characters + lines[i].breakCharacters;
+    }
+    layout.characters = firstCharacter;
     return layout;
 }
 

@@ -35,10 +35,12 @@ struct GlyphIdentityHash {
 // cell, y down). A glyph's own figures are relative to that pen position.
 struct PlacedGlyph {
     std::size_t character = 0;  // which character of the text, counted from 0
-    std::int64_t pen = 0;       // x of the pen position, whole pixels
-    int baseline = 0;           // y of the baseline
-    GlyphIdentity identity;     // an outline face's glyph; no face for the stroke face's own
-    char32_t code = 0;          // the character, as the stroke face draws it
+    // x of the pen position and y of the baseline: whole pixels unless shaped, where they
+    // hold the shaper's sub-pixel position (the glyph's offset from its pen included).
+    double pen = 0;
+    double baseline = 0;
+    GlyphIdentity identity;  // an outline face's glyph; no face for the stroke face's own
+    char32_t code = 0;       // the character, as the stroke face draws it
     // Its contours in sub-pixel precision (nonzero fill), once the glyph cache has attached
     // them for the strategies that cut paths; null until then.
     std::shared_ptr<const GlyphContours> contours;
@@ -46,18 +48,23 @@ struct PlacedGlyph {
 
 using PlacedGlyphs = std::vector<PlacedGlyph>;
 
-// An underline or a strike-out: a bar from x 0 to the pen after the last character.
+// An underline or a strike-out across one line, from its first pen to the pen after its last
+// character.
 struct TextBar {
-    int top = 0;
+    double top = 0;
     int thickness = 0;  // 0 on a stroke face: the cutter gives a stroke its width
+    double left = 0;
+    double right = 0;
 };
 
 // Where every glyph of a line of text goes, and the bars drawn across it.
 struct TextLayout {
-    PlacedGlyphs glyphs;        // one per character, in the text's order
-    std::vector<TextBar> bars;  // underline first, then strike-out; none for an empty line
-    std::int64_t width = 0;     // the pen after the last character (255 crafted advances can
-                                // pass 32 bits)
+    PlacedGlyphs glyphs;         // one per character, in the text's order
+    std::vector<TextBar> bars;   // underline first, then strike-out; none for an empty line
+    double width = 0;            // the pen after the last character
+    std::size_t characters = 0;  // in the text (a malformed byte counts as one)
+    // The letter or word spacing would move a character's glyph back past the one before it.
+    bool folded = false;
     int emPixels = 0;
     CellMetrics metrics;
     const StrokeFace* strokes = nullptr;  // the face of the glyphs without an outline face
@@ -74,10 +81,50 @@ class GlyphAdvances {
     ~GlyphAdvances() = default;
 };
 
-// Lays a line of UTF-8 text out from (0, 0), left to right, one glyph per character: the
-// font's own face, else the first fallback face that has the character, else the font's own
-// missing glyph. Empty when the font has no usable face.
+enum class LineAlignment { Auto, Left, Center, Right };
+
+// Where X0 Y0 of a real-size program lies on the job's bounding box.
+enum class JobOrigin {
+    BottomLeft,
+    Bottom,
+    BottomRight,
+    Left,
+    Center,
+    Right,
+    TopLeft,
+    Top,
+    TopRight
+};
+
+// How a text is laid out beyond its font. A text holding line feeds (a CR LF counts as one) is
+// set as lines, each next line's baseline one line spacing lower.
+struct LayoutSettings {
+    // Shaped by HarfBuzz through libraqm: the font's kerning and standard ligatures, right-to-
+    // left runs in visual order, Arabic joining, Indic and Thai clusters, marks placed by the
+    // font; sub-pixel positions. Otherwise one glyph per character at whole-pixel advances.
+    bool shaped = false;
+    double lineSpacing = 1.2;  // from baseline to baseline, in ems
+    // Per line, within the widest line; Auto: right for a line whose first strong character
+    // reads right to left, else left.
+    LineAlignment align = LineAlignment::Auto;
+    double letterSpacing = 0;  // in ems, added between characters (not within a cluster)
+    double wordSpacing = 0;    // in ems, added after each space
+    // X flipped about the job's centre, so that it keeps its box (for the back of clear
+    // material).
+    bool mirror = false;
+    // BottomLeft keeps X0 at the first pen and Y0 at the lowest point.
+    JobOrigin origin = JobOrigin::BottomLeft;
+};
+
+// Whether the layout has anything to do beyond one line at the font's own spacing.
+bool SetsLinesOrSpacing(std::string_view text, const LayoutSettings& settings);
+
+// Lays a line of UTF-8 text out from (0, 0). Each character is drawn by the font's own face,
+// else the first fallback face that has it, else the font's own missing glyph. Unshaped, or in
+// a stroke face, one glyph per character left to right; shaped, the glyphs the shaper gives
+// for each run of one face, in visual order. Empty when the font has no usable face.
 TextLayout LayOutText(std::string_view text, const EngravingFont& font, FontFaces& faces,
-                      GlyphAdvances& advances, std::uint64_t source);
+                      GlyphAdvances& advances, std::uint64_t source,
+                      const LayoutSettings& settings = {});
 
 }  // namespace scrivafresa

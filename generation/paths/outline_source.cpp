@@ -10,10 +10,9 @@ namespace {
 // Every source numbers its glyph identities apart from every other source's.
 std::atomic<std::uint64_t> lastSourceNumber{0};
 
-std::shared_ptr<const GlyphContours> BarContours(double right, int top, int thickness) {
-    const double t = top, b = top + thickness;
-    return std::make_shared<const GlyphContours>(
-        GlyphContours{{{0, t}, {right, t}, {right, b}, {0, b}}});
+std::shared_ptr<const GlyphContours> BarContours(const TextBar& bar) {
+    const double l = bar.left, r = bar.right, t = bar.top, b = bar.top + bar.thickness;
+    return std::make_shared<const GlyphContours>(GlyphContours{{{l, t}, {r, t}, {r, b}, {l, b}}});
 }
 
 }  // namespace
@@ -38,11 +37,12 @@ FaceInUse OutlineSource::Resolve(const EngravingFont& font) {
     return state_->faces.Resolve(font).inUse;
 }
 
-TextLayout OutlineSource::LayOut(std::string_view text, const EngravingFont& font) {
+TextLayout OutlineSource::LayOut(std::string_view text, const EngravingFont& font,
+                                 const LayoutSettings& layout) {
     if (text.empty()) return {};
     // Glyphs laid out stay in the cache until the next text.
     state_->glyphs.MakeRoom();
-    return LayOutText(text, font, state_->faces, state_->glyphs, state_->number);
+    return LayOutText(text, font, state_->faces, state_->glyphs, state_->number, layout);
 }
 
 TextOutline OutlineSource::GetTextOutline(std::string_view text, const EngravingFont& font) {
@@ -50,11 +50,12 @@ TextOutline OutlineSource::GetTextOutline(std::string_view text, const Engraving
 }
 
 TracedText OutlineSource::TraceText(std::string_view text, const EngravingFont& font) {
-    return TraceLayout(LayOut(text, font), state_->glyphs);
+    return TraceLayout(LayOut(text, font, {}), state_->glyphs);
 }
 
-PlacedGlyphs OutlineSource::GetTextGlyphs(std::string_view text, const EngravingFont& font) {
-    TextLayout layout = LayOut(text, font);
+PlacedGlyphs OutlineSource::GetTextGlyphs(std::string_view text, const EngravingFont& font,
+                                          const LayoutSettings& settings) {
+    TextLayout layout = LayOut(text, font, settings);
     PlacedGlyphs placed = std::move(layout.glyphs);
     // The stroke face's own characters are strokes (GetTextStrokes); only the characters that
     // an outline face draws in its place have regions, and the face draws its lines.
@@ -64,16 +65,17 @@ PlacedGlyphs OutlineSource::GetTextGlyphs(std::string_view text, const Engraving
         return placed;
     }
     AttachContours(placed, state_->glyphs);
-    const std::size_t past = placed.size();
+    // One past the last character, however many glyphs shaping gave.
+    const std::size_t past = layout.characters;
     for (const TextBar& bar : layout.bars)
-        placed.push_back({past, 0, 0, GlyphIdentity{}, 0,
-                          BarContours(static_cast<double>(layout.width), bar.top, bar.thickness)});
+        placed.push_back({past, 0, 0, GlyphIdentity{}, 0, BarContours(bar)});
     return placed;
 }
 
-TextStrokes OutlineSource::GetTextStrokes(std::string_view text, const EngravingFont& font) {
+TextStrokes OutlineSource::GetTextStrokes(std::string_view text, const EngravingFont& font,
+                                          const LayoutSettings& settings) {
     TextStrokes out;
-    const TextLayout layout = LayOut(text, font);
+    const TextLayout layout = LayOut(text, font, settings);
     if (!layout.strokes) return out;
     out.drawnByStrokes.reserve(layout.glyphs.size());
     for (const PlacedGlyph& glyph : layout.glyphs) {
@@ -92,9 +94,8 @@ TextStrokes OutlineSource::GetTextStrokes(std::string_view text, const Engraving
     }
     for (const TextBar& bar : layout.bars) {
         ToolPath& path = out.paths.emplace_back();
-        path.character = layout.glyphs.size();
-        path.points = {{0, static_cast<double>(bar.top), 0},
-                       {static_cast<double>(layout.width), static_cast<double>(bar.top), 0}};
+        path.character = layout.characters;
+        path.points = {{bar.left, bar.top, 0}, {bar.right, bar.top, 0}};
     }
     return out;
 }

@@ -46,20 +46,24 @@ class OutlineSource {
     TracedText TraceText(std::string_view text, const EngravingFont& font);
 
     // The strokes of the text when the font is a stroke face; nothing for an outline face.
-    TextStrokes GetTextStrokes(std::string_view text, const EngravingFont& font);
+    TextStrokes GetTextStrokes(std::string_view text, const EngravingFont& font,
+                               const LayoutSettings& layout = {});
 
     // The same text laid out the same way (fonts, fallback, pen positions, baseline), one
     // entry per character with its contours and one per underline or strike-out bar (whose
     // contours are in the text's frame, at pen 0 and baseline 0, and whose character is one
     // past the last). In a stroke face only the characters that an outline face draws in its
     // place. Contours are traced once per glyph and kept like the flattened glyphs.
-    PlacedGlyphs GetTextGlyphs(std::string_view text, const EngravingFont& font);
+    PlacedGlyphs GetTextGlyphs(std::string_view text, const EngravingFont& font,
+                               const LayoutSettings& layout = {});
 
     FaceInUse Resolve(const EngravingFont& font);
 
-  private:
-    TextLayout LayOut(std::string_view text, const EngravingFont& font);
+    // Where every glyph of the text goes, without its contours.
+    TextLayout LayOut(std::string_view text, const EngravingFont& font,
+                      const LayoutSettings& layout);
 
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -6,6 +6,7 @@
 
 #include "generation/paths/axis_linking.h"
 #include "generation/paths/medial_axis.h"
+#include "generation/paths/point_limit.h"
 #include "generation/program/job_figures.h"
 #include "generation/program/program_text.h"
 #include "generation/program/toolpath_program.h"
@@ -131,24 +132,63 @@ ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettin
     return LinkAxisPaths(laidOut, costs, [](const ToolPath& path) { return IsWritten(path); });
 }
 
+// The short order of `toOrder` (the paths as made, or the same linked), kept only when its
+// rapids are no longer than those of the paths as made in their given order: linking moves
+// where a glyph's cutting ends, and may so lengthen the rapids between glyphs.
 template <typename Write>
 EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathPoint origin,
-                                const Write& write) {
+                                const Write& write, const ToolPaths* toOrder = nullptr) {
     if (order != PathOrder::Short) return write(laidOut);
-    EngravingProgram ordered = write(OrderToolPathsForShortRapids(laidOut, origin));
+    EngravingProgram ordered =
+        write(OrderToolPathsForShortRapids(toOrder ? *toOrder : laidOut, origin));
     EngravingProgram given = write(laidOut);
     if (MeasureProgram(ordered.text, 0).rapidLength <= MeasureProgram(given.text, 0).rapidLength)
         return ordered;
     return given;
 }
 
+// Mirrors the job about its centre and moves X0 Y0 to the origin asked for: `lowest` (the y of
+// Y0, in pixels, y down) and the x of X0 (made 0) follow it.
+void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest) {
+    if (!layout.mirror && layout.origin == JobOrigin::BottomLeft) return;
+    double left = kPointLimit, right = -kPointLimit, top = kPointLimit, bottom = -kPointLimit;
+    for (const ToolPath& path : paths)
+        for (const PathPoint& p : path.points)
+            if (p.x < kPointLimit && p.y < kPointLimit) {
+                left = std::min(left, p.x), right = std::max(right, p.x);
+                top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+            }
+    if (left > right) return;
+    const int column = static_cast<int>(layout.origin) % 3;  // left, centre, right
+    const int row = static_cast<int>(layout.origin) / 3;     // bottom, middle, top
+    const double x0 = layout.origin == JobOrigin::BottomLeft ? 0
+                      : column == 0                          ? left
+                      : column == 1                          ? (left + right) / 2
+                                                             : right;
+    if (layout.origin != JobOrigin::BottomLeft)
+        lowest = row == 0 ? bottom : row == 1 ? (top + bottom) / 2 : top;
+    for (ToolPath& path : paths)
+        for (PathPoint& p : path.points) {
+            if (!(p.x < kPointLimit && p.y < kPointLimit)) continue;
+            if (layout.mirror) p.x = left + right - p.x;
+            p.x -= x0;
+        }
+}
+
 EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string_view text,
                             const EngravingFont& font, const ProgramSettings& settings,
                             const StrategySettings& strategy,
-                            const std::optional<ControllerWords>& controller, PathOrder order) {
+                            const std::optional<ControllerWords>& controller, PathOrder order,
+                            const LayoutSettings& layout) {
     EngravingRun run;
     const UnitSize& size = *settings.unitSize;
-    const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font);
+    if ((layout.letterSpacing < 0 || layout.wordSpacing < 0) &&
+        source.LayOut(text, font, layout).folded) {
+        run.problemKind = RunProblem::Spacing;
+        run.problem = "the spacing moves a character back past the one before it";
+        return run;
+    }
+    const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font, layout);
     const PathScale scale{static_cast<double>(size.emHeight) / EmPixels(glyphs, font),
                           size.decimals};
     const double hundredthsPerPixel =
@@ -161,27 +201,36 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
         laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel);
     }
     const double unit = static_cast<double>(StepsPerUnit(size.decimals));
-    laidOut =
-        LinkedInOrder(std::move(laidOut), order, strategy, controller, scale.stepsPerPixel / unit,
+    ToolPaths linked =
+        LinkedInOrder(laidOut, order, strategy, controller, scale.stepsPerPixel / unit,
                       static_cast<double>(size.travelHeight) / unit,
                       static_cast<double>(size.engravingDepth) / unit);
-    ToolPaths strokes = source.GetTextStrokes(text, font).paths;
+    ToolPaths strokes = source.GetTextStrokes(text, font, layout).paths;
     CapStrokeDepth(strokes, strategy, static_cast<double>(size.engravingDepth) / unit,
                    unit / scale.stepsPerPixel);
-    const double lowest = LowestPixel(glyphs, strokes);
+    double lowest = LowestPixel(glyphs, strokes);
+    const double lowestAsMade = lowest;
+    linked = WithStrokes(std::move(linked), strokes);
     laidOut = WithStrokes(std::move(laidOut), std::move(strokes));
+    PlaceJob(layout, laidOut, lowest);
+    double lowestLinked = lowestAsMade;
+    PlaceJob(layout, linked, lowestLinked);
     const std::int64_t flip = std::llround(lowest * scale.stepsPerPixel);
-    run.program = WrittenInOrder(laidOut, order, PathPoint{0, lowest, 0}, [&](const ToolPaths& p) {
-        return controller ? GeneratePathProgram(p, settings, scale, flip, *controller)
-                          : GeneratePathProgram(p, settings, scale, flip);
-    });
+    run.program = WrittenInOrder(
+        laidOut, order, PathPoint{0, lowest, 0},
+        [&](const ToolPaths& p) {
+            return controller ? GeneratePathProgram(p, settings, scale, flip, *controller)
+                              : GeneratePathProgram(p, settings, scale, flip);
+        },
+        &linked);
     return run;
 }
 
 EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_view text,
                            TracedText& traced, const EngravingFont& font,
                            const ProgramSettings& settings, const StrategySettings& strategy,
-                           const std::optional<ControllerWords>& controller, PathOrder order) {
+                           const std::optional<ControllerWords>& controller, PathOrder order,
+                           const LayoutSettings& layout) {
     EngravingRun run;
     if (traced.tooComplexBeyond > 0) {
         run.tooComplexBeyond = traced.tooComplexBeyond;
@@ -194,7 +243,8 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
             run.problem = "the text height must be above 0, with at most four decimals";
             return run;
         }
-        return EngraveInUnits(source, paths, text, font, settings, strategy, controller, order);
+        return EngraveInUnits(source, paths, text, font, settings, strategy, controller, order,
+                              layout);
     }
     if (strategy.strategy == Strategy::Outline) {
         if (order == PathOrder::Short) traced.outline = OrderFiguresForShortRapids(traced.outline);
@@ -231,13 +281,15 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
 EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
                          const EngravingFont& font, const ProgramSettings& settings,
                          const StrategySettings& strategy,
-                         const std::optional<ControllerWords>& controller, PathOrder order) {
+                         const std::optional<ControllerWords>& controller, PathOrder order,
+                         const LayoutSettings& layout) {
     TracedText traced = source.TraceText(text, font);
     std::optional<ControllerWords> words = controller;
     if (words) words->text = text;  // for a machine file's {text}
     EngravingRun run =
-        EngraveTraced(source, paths, text, traced, font, settings, strategy, words, order);
-    run.unshapedScript = UnshapedScript(text);
+        EngraveTraced(source, paths, text, traced, font, settings, strategy, words, order, layout);
+    // A real-size run is shaped unless asked not to be.
+    if (!settings.unitSize || !layout.shaped) run.unshapedScript = UnshapedScript(text);
     if (run.problem.empty() && run.tooComplexBeyond == 0) {
         // A glyph that could not be loaded has no points, so the point limit never counted it.
         run.unreadableCharacters = std::move(traced.unreadable);

@@ -29,7 +29,7 @@ std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& 
 std::string MaxDepthProblemText(std::int64_t neededThousandths);
 
 // Why a run engraved nothing, for a message in any language.
-enum class RunProblem { None, TextHeight, MaxDepth };
+enum class RunProblem { None, TextHeight, MaxDepth, Spacing };
 
 struct EngravingRun {
     EngravingProgram program;
@@ -53,11 +53,13 @@ struct EngravingRun {
 // controller. The short order reorders whole figures or paths, never what lies inside one. With a
 // unit size, every strategy cuts paths from the sub-pixel outline (Strategy::Outline: each contour
 // closed, at the engraving depth) scaled so that the em is the asked height, and Y 0 is the lowest
-// point of any glyph or stroke. A unit size of no height is a problem.
+// point of any glyph or stroke. A unit size of no height is a problem. The layout applies to
+// runs with a unit size (shaped by default); the pixel outline is always laid out unshaped.
 EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_view text,
                          const EngravingFont& font, const ProgramSettings& settings,
                          const StrategySettings& strategy,
                          const std::optional<ControllerWords>& controller = std::nullopt,
-                         PathOrder order = PathOrder::AsIs);
+                         PathOrder order = PathOrder::AsIs,
+                         const LayoutSettings& layout = {.shaped = true});
 
 }  // namespace scrivafresa

@@ -101,15 +101,14 @@ TEST_F(BatchTest, ARowThatCannotBeEngravedIsSkippedAndTheOthersWritten) {
         << batch.err;
 }
 
-TEST_F(BatchTest, ARowWithACharacterNoFaceHasOrALineBreakIsRefused) {
+// A row's text is a real-size text: a line break in a quoted field starts a second line of
+// the plate; a character that no face has refuses the row.
+TEST_F(BatchTest, ARowWithACharacterNoFaceHasIsRefusedAndALineBreakIsASecondLine) {
     const ProcessResult batch =
         Batch("name\nAl\n\"Bo\nCy\"\n\xE4\xB8\xAD\n", {"-o", "{n}.gc", "{name}"});
     EXPECT_EQ(batch.status, 1) << batch.err;
-    EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"1.gc", "names.csv"}));
-    EXPECT_NE(batch.err.find("row 2 (line 3, \"Bo\nCy\") refused: TEXT holds the control "
-                             "character U+000A"),
-              std::string::npos)
-        << batch.err;
+    EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"1.gc", "2.gc", "names.csv"}));
+    EXPECT_EQ(batch.err.find("row 2"), std::string::npos) << batch.err;
     EXPECT_NE(batch.err.find("row 3 (line 5, \"\xE4\xB8\xAD\") refused: no installed face has "
                              "\"\xE4\xB8\xAD\""),
               std::string::npos)

@@ -75,22 +75,93 @@ INSTANTIATE_TEST_SUITE_P(
         // figures just before the extents.
         GoldenCase{"controller_ready",
                    {"--feed", "300", "--plunge-feed", "100.5", "--units", "inch", "--text-height",
-                    "0.5", "--spindle", "10000", "Hi"},
+                    "0.5", "--spindle", "10000", "--kerning", "off", "Hi"},
                    // F300 in/min is far beyond GRBL's 500 mm/min: the axes set the time.
                    "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 32 s at F300/F100.5\n"
                    "-x=0 -y=0 x=0 y=0"},
         // The two controllers the program was first written for: the same bytes as --feed alone.
         GoldenCase{"machine_grbl",
                    {"--machine", "grbl", "--feed", "300", "--plunge-feed", "100.5", "--units",
-                    "inch", "--text-height", "0.5", "--spindle", "10000", "Hi"},
+                    "inch", "--text-height", "0.5", "--spindle", "10000", "--kerning", "off", "Hi"},
                    "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 32 s at F300/F100.5\n"
                    "-x=0 -y=0 x=0 y=0"},
         GoldenCase{"machine_linuxcnc",
                    {"--feed", "300", "--plunge-feed", "100.5", "--units", "inch", "--text-height",
-                    "0.5", "--spindle", "10000", "--machine=linuxcnc", "Hi"},
+                    "0.5", "--spindle", "10000", "--machine=linuxcnc", "--kerning", "off", "Hi"},
                    "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 32 s at F300/F100.5\n"
                    "-x=0 -y=0 x=0 y=0"}),
     [](const auto& info) { return info.param.name; });
+
+// A real-size program is shaped: kerning moves the V towards the A, and Hebrew needs no
+// warning. --kerning off lays it out character by character, as before shaping.
+TEST_F(CommandLineTest, ShapesRealSizeTextUnlessKerningIsOff) {
+    const std::vector<std::string> realSize{"--font-file", kDejaVuSans,     "--feed",
+                                            "300",         "--text-height", "10"};
+    auto run = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = realSize;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return Run(arguments);
+    };
+    const ProcessResult kerned = run({"AV"});
+    const ProcessResult plain = run({"--kerning", "off", "AV"});
+    const ProcessResult on = run({"--kerning", "on", "AV"});
+    ASSERT_EQ(kerned.status, 0) << kerned.err;
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NE(kerned.out, plain.out);
+    EXPECT_EQ(on.out, kerned.out);
+
+    const ProcessResult hebrew = run({"שלום"});
+    ASSERT_EQ(hebrew.status, 0) << hebrew.err;
+    EXPECT_EQ(hebrew.err.find("not shaped"), std::string::npos) << hebrew.err;
+    EXPECT_NE(run({"--kerning", "off", "שלום"}).err.find("Hebrew text is not shaped"),
+              std::string::npos);
+}
+
+// Lines from TEXT or from a file (whose last line feed ends its last line) make the same
+// program: two lines, the second one line spacing lower than the first.
+TEST_F(CommandLineTest, SetsLinesFromTextOrFromAFile) {
+    const std::vector<std::string> realSize{"--font-file",   kDejaVuSans, "--feed", "300",
+                                            "--text-height", "10",        "--stats"};
+    auto run = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = realSize;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return Run(arguments);
+    };
+    WriteFile(folder_ / "lines.txt", "HH\r\nHH\n");
+    const ProcessResult fromText = run({"HH\nHH"});
+    const ProcessResult fromFile = run({"--text-file", "lines.txt"});
+    const ProcessResult spaced = run({"--line-spacing", "2", "HH\nHH"});
+    ASSERT_EQ(fromText.status, 0) << fromText.err;
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.err, fromText.err);
+    // The job is one cap height plus one line spacing tall: 7.29 + 12 mm, or 7.29 + 20 mm.
+    EXPECT_NE(fromText.err.find("x 19.29"), std::string::npos) << fromText.err;
+    EXPECT_NE(spaced.err.find("x 27.29"), std::string::npos) << spaced.err;
+}
+
+// A mirrored job keeps its box; an origin moves X0 Y0 onto the job's box.
+TEST_F(CommandLineTest, MirrorsAndMovesTheOrigin) {
+    const std::vector<std::string> realSize{"--font-file", kDejaVuSans,     "--feed",
+                                            "300",         "--text-height", "10"};
+    auto run = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = realSize;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return Run(arguments);
+    };
+    const ProcessResult plain = run({"--stats", "HF"});
+    const ProcessResult mirrored = run({"--stats", "--mirror", "HF"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    // The rapids differ, the box does not.
+    auto box = [](const std::string& err) { return err.substr(err.find("job ")); };
+    EXPECT_EQ(box(mirrored.err), box(plain.err));
+    EXPECT_NE(run({"--mirror", "HF"}).out, run({"HF"}).out);
+    EXPECT_NE(run({"--stats", "--origin", "center", "HF"})
+                  .err.find("X -5.854 to 5.854, Y -3.646 to 3.646"),
+              std::string::npos);
+    EXPECT_NE(
+        run({"--stats", "--origin", "top-right", "HF"}).err.find("to 0.000, Y -7.292 to 0.000"),
+        std::string::npos);
+}
 
 TEST_F(CommandLineTest, DrawsTheToolpathAsAnSvgPicture) {
     const ProcessResult r =

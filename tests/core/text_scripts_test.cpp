@@ -43,8 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"malformed_bytes_skipped", "\xFF\xD7\x90", "Hebrew"}),
     [](const auto& info) { return info.param.name; });
 
-// Every strategy's run says so, whether it engraves at the pixel scale or in units.
-TEST(UnshapedScriptTest, EveryRunOfAnyStrategyCarriesIt) {
+// Every strategy's run says so when it lays the text out unshaped: at the pixel scale, or in
+// units without shaping. A shaped run in units has nothing to warn of.
+TEST(UnshapedScriptTest, EveryUnshapedRunOfAnyStrategyCarriesIt) {
     OutlineSource source(test_support::kDejaVuSans);
     TextPaths paths(1);
     EngravingFont font;
@@ -54,9 +55,18 @@ TEST(UnshapedScriptTest, EveryRunOfAnyStrategyCarriesIt) {
     for (const Strategy strategy : {Strategy::Outline, Strategy::Centerline, Strategy::VCarve})
         for (const ProgramSettings& settings : {ProgramSettings{}, inUnits}) {
             const StrategySettings chosen{strategy, 90, std::nullopt};
-            EXPECT_EQ(EngraveText(source, paths, "a שלום", font, settings, chosen).unshapedScript,
-                      "Hebrew");
-            EXPECT_EQ(EngraveText(source, paths, "abc", font, settings, chosen).unshapedScript, "");
+            for (const bool shaped : {false, true}) {
+                const LayoutSettings layout{.shaped = shaped};
+                const bool warned = !settings.unitSize || !shaped;
+                EXPECT_EQ(EngraveText(source, paths, "a שלום", font, settings, chosen, std::nullopt,
+                                      PathOrder::AsIs, layout)
+                              .unshapedScript,
+                          warned ? "Hebrew" : "");
+                EXPECT_EQ(EngraveText(source, paths, "abc", font, settings, chosen, std::nullopt,
+                                      PathOrder::AsIs, layout)
+                              .unshapedScript,
+                          "");
+            }
         }
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "generation/fonts/font_resolution.h"
+
+namespace scrivafresa {
+
+// One glyph the shaper gave: which face draws it, its position in pixels (x from the line's
+// start, y upward from the baseline, the shaper's offsets included), and the character its
+// cluster starts at.
+struct ShapedGlyph {
+    GlyphSource source;
+    unsigned glyph = 0;
+    std::size_t character = 0;
+    double x = 0;
+    double y = 0;  // y down, relative to the baseline
+};
+
+struct ShapedLine {
+    std::vector<ShapedGlyph> glyphs;  // in visual order, left to right
+    double width = 0;                 // the sum of the advances
+};
+
+// Shapes one line with HarfBuzz, in FriBiDi's visual order, through libraqm. `drawnBy` gives
+// the face of each character; runs of one face are shaped together, so a fallback face draws
+// its characters inside a shaped run. Synthetic bold widens each advance as it widens glyphs.
+ShapedLine ShapeLine(const std::u32string& characters, const std::vector<GlyphSource>& drawnBy,
+                     int emPixels);
+
+}  // namespace scrivafresa
