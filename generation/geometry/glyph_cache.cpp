@@ -80,8 +80,12 @@ bool TraceGlyphContours(FontFace& face, unsigned glyph, int emPixels, const Synt
 }
 
 GlyphCache::Entry& GlyphCache::Find(const GlyphIdentity& glyph) {
+    Recent& recent =
+        recent_[(glyph.glyph ^ static_cast<unsigned>(glyph.emPixels)) % recent_.size()];
+    if (recent.entry && recent.glyph == glyph) return *recent.entry;
     auto [it, added] = glyphs_.try_emplace(glyph);
     if (added) it->second.drawing = glyph.face->Draw(glyph.glyph, glyph.emPixels, glyph.synthesis);
+    recent = {glyph, &it->second};
     return it->second;
 }
 
@@ -111,6 +115,7 @@ void GlyphCache::MakeRoom() {
     // Points count as well: a few huge glyphs weigh more than thousands of letters.
     if (glyphs_.size() >= kMaxCachedGlyphs || cachedPoints_ > kMaxTextPoints) {
         glyphs_.clear();
+        recent_.fill({});
         cachedPoints_ = 0;
     }
 }

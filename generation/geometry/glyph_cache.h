@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,6 +63,15 @@ class GlyphCache final : public GlyphAdvances {
 
     std::unordered_map<GlyphIdentity, Entry, GlyphIdentityHash> glyphs_;
     std::size_t cachedPoints_ = 0;
+    // The glyph last found at each of a few places, by its index and size: each glyph of a
+    // text is asked for twice in a row of texts (its advance by the layout, then its figures
+    // by the tracer), and a text uses few glyphs, so most asks skip the hash. The map's entries
+    // stay where they are until it is cleared.
+    struct Recent {
+        GlyphIdentity glyph;
+        Entry* entry = nullptr;
+    };
+    std::array<Recent, 256> recent_{};
 };
 
 }  // namespace scrivafresa
