@@ -10,12 +10,15 @@
 #include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
 #include "generation/program/machine_time.h"
+#include "tests/support/peer_jobs.h"
 #include "tests/support/test_fonts.h"
 
 namespace {
 
 using scrivafresa::test_support::kDejaVuSans;
 using scrivafresa::test_support::kUMing;
+using scrivafresa::test_support::Plunges;
+using scrivafresa::test_support::RunPeerJob;
 
 using namespace scrivafresa;
 
@@ -27,27 +30,14 @@ const std::string kTenCjk = "天地玄黄宇宙洪荒日月";
 
 void RunJob(benchmark::State& state, const std::string& text, const std::string& fontFile,
             PathOrder order) {
-    EngravingFont font;
-    font.Name = "any";
-    font.Height = -48;
-    ProgramSettings settings;
-    settings.unitSize = UnitSize{3, 12'000, 2'000, -1'000};
-    ControllerWords controller;
-    controller.feed = 300'000;  // thousandths
-    const StrategySettings vcarve{Strategy::VCarve, 90, std::nullopt};
     EngravingProgram program;
     for (auto _ : state) {
         OutlineSource source(fontFile);
         TextPaths paths;
-        program =
-            EngraveText(source, paths, text, font, settings, vcarve, controller, order).program;
+        program = RunPeerJob(source, paths, text, order).program;
         benchmark::DoNotOptimize(program.text.data());
     }
-    std::size_t plunges = 0;
-    for (std::size_t at = program.text.find("G0 Z"); at != std::string::npos;
-         at = program.text.find("G0 Z", at + 1))
-        ++plunges;
-    state.counters["plunges"] = static_cast<double>(plunges > 0 ? plunges - 1 : 0);
+    state.counters["plunges"] = static_cast<double>(Plunges(program.text));
     state.counters["rapid_mm"] = MeasureProgram(program.text, 2).rapidLength;
     state.counters["lines"] = static_cast<double>(program.lineCount);
     state.counters["machine_min"] = MachineMinutes(program.text, {}, 2);

@@ -14,12 +14,15 @@
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_run.h"
 #include "tests/core/glyph_raster.h"
+#include "tests/support/peer_jobs.h"
 
 namespace scrivafresa {
 namespace {
 
 using test_support::kDejaVuSans;
 using test_support::kUMing;
+using test_support::Plunges;
+using test_support::RunPeerJob;
 using test_support::TraceGlyph;
 
 using Point = std::pair<double, double>;
@@ -191,22 +194,8 @@ TEST_P(PeerJobs, PlungeNoMoreThanThePeer) {
     const PeerJob& job = GetParam();
     OutlineSource source(*job.file);
     TextPaths paths;
-    EngravingFont font;
-    font.Name = "any";
-    font.Height = -48;
-    ProgramSettings settings;
-    settings.unitSize = UnitSize{3, 12'000, 2'000, -1'000};
-    ControllerWords controller;
-    controller.feed = 300'000;  // thousandths
-    const StrategySettings vcarve{Strategy::VCarve, 90, std::nullopt};
     auto plunges = [&](PathOrder order) {
-        const EngravingRun run =
-            EngraveText(source, paths, job.text, font, settings, vcarve, controller, order);
-        std::size_t count = 0;
-        for (std::size_t at = run.program.text.find("G0 Z"); at != std::string::npos;
-             at = run.program.text.find("G0 Z", at + 1))
-            ++count;
-        return count - 1;  // the last lift ends the program
+        return Plunges(RunPeerJob(source, paths, job.text, order).program.text);
     };
     const std::size_t asIs = plunges(PathOrder::AsIs);
     const std::size_t linked = plunges(PathOrder::Short);
