@@ -560,8 +560,8 @@ std::optional<std::string> ControllerProblem(const GivenOptions& given) {
     if (given.heights.textHeight && given.scaleGiven)
         return "--text-height and --scale cannot be used together: the text height sets the "
                "scale";
-    if (given.ForController() && given.controller.units == ProgramUnits::Inches &&
-        !given.heights.textHeight)
+    if (ScaleOfHeights(given.ForController(), given.heights.textHeight.has_value(),
+                       given.controller.units) == HeightScale::InchesNeedTextHeight)
         return "inch programs need --text-height";
     if (given.ForController() && given.controller.units == ProgramUnits::Inches &&
         !given.controller.machine.takesInches)

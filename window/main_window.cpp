@@ -260,26 +260,33 @@ ProgramSettings TForm1::ReadRunSettings() {
     // Under V-carve the depth field counts only where something is cut at it.
     const bool depthUsed = CutsAtEngravingDepth(
         choices_.strategy, View(TestoDaScrivere->text().toUtf8()), Testo->CanvasFont());
-    if (choices_.controller && choices_.textHeight) {
-        // Sized in units: the heights are read with the units' decimals.
-        const UnitHeights heights = ReadUnitHeights(View(travel), View(depth), *choices_.textHeight,
-                                                    choices_.controller->units, depthUsed);
-        RefuseAtHeightFields(P1, heights.travelProblem, P2, heights.depthProblem);
-        ShowFieldWarning(P2, heights.depthWarning);
-        settings.unitSize = heights.size;
-    } else if (choices_.controller) {
-        // At the pixel scale an inch program is hundreds of inches wide.
-        if (choices_.controller->units == ProgramUnits::Inches)
+    const ProgramUnits units =
+        choices_.controller ? choices_.controller->units : ProgramUnits::Millimetres;
+    switch (
+        ScaleOfHeights(choices_.controller.has_value(), choices_.textHeight.has_value(), units)) {
+        case HeightScale::Units: {
+            const UnitHeights heights =
+                ReadUnitHeights(View(travel), View(depth), *choices_.textHeight, units, depthUsed);
+            RefuseAtHeightFields(P1, heights.travelProblem, P2, heights.depthProblem);
+            ShowFieldWarning(P2, heights.depthWarning);
+            settings.unitSize = heights.size;
+            break;
+        }
+        case HeightScale::InchesNeedTextHeight:
             throw std::runtime_error(InchNeedsTextHeightText().toStdString());
-        // A controller runs the program as it is: refused here rather than cut wrongly.
-        const FieldHeights heights = ReadFieldHeights(View(travel), View(depth), depthUsed);
-        RefuseAtHeightFields(P1, heights.travelProblem, P2, heights.depthProblem);
-        ShowFieldWarning(P2, heights.depthWarning);
-        settings.travelHeight = heights.travel;
-        settings.engravingDepth = heights.depth;
-    } else {
-        settings.travelHeight = ReadWholeNumber(View(travel));
-        settings.engravingDepth = ReadWholeNumber(View(depth));
+        case HeightScale::ControllerPixels: {
+            // A controller runs the program as it is: refused here rather than cut wrongly.
+            const FieldHeights heights = ReadFieldHeights(View(travel), View(depth), depthUsed);
+            RefuseAtHeightFields(P1, heights.travelProblem, P2, heights.depthProblem);
+            ShowFieldWarning(P2, heights.depthWarning);
+            settings.travelHeight = heights.travel;
+            settings.engravingDepth = heights.depth;
+            break;
+        }
+        case HeightScale::BarePixels:
+            settings.travelHeight = ReadWholeNumber(View(travel));
+            settings.engravingDepth = ReadWholeNumber(View(depth));
+            break;
     }
     return settings;
 }

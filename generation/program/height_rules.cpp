@@ -55,6 +55,13 @@ HeightCheck CheckTravel(const ProgramSettings& settings, bool depthUsed) {
                        size ? size->decimals : 0);
 }
 
+HeightScale ScaleOfHeights(bool forController, bool hasTextHeight, ProgramUnits units) {
+    if (hasTextHeight) return HeightScale::Units;
+    if (!forController) return HeightScale::BarePixels;
+    return units == ProgramUnits::Inches ? HeightScale::InchesNeedTextHeight
+                                         : HeightScale::ControllerPixels;
+}
+
 UnitSize DefaultUnitSize(ProgramUnits units, std::int64_t emHeight) {
     UnitSize size;
     const bool inches = units == ProgramUnits::Inches;

@@ -60,6 +60,14 @@ HeightCheck CheckTravel(std::int64_t travel, std::optional<std::int64_t> depth, 
 // The same for the heights of the settings; a depth the run does not use is not judged.
 HeightCheck CheckTravel(const ProgramSettings& settings, bool depthUsed);
 
+// What sizes a run, and so how its travel height and depth are read. A text height sizes it in
+// units, its heights read at the units' decimals. Without one, a program for a controller is
+// sized by the pixel scale, its heights whole steps checked against the work surface; an inch
+// program cannot be (at the pixel scale it is hundreds of inches wide). A bare program, for a
+// person to read first, takes any whole numbers.
+enum class HeightScale { Units, ControllerPixels, BarePixels, InchesNeedTextHeight };
+HeightScale ScaleOfHeights(bool forController, bool hasTextHeight, ProgramUnits units);
+
 // A program sized by a text height of `emHeight` steps in `units`, at the units' decimals
 // (three in mm, four in inches), with the heights that hold when none are given: 2 mm up and
 // 1 mm down, or a tenth and a hundredth of an inch.

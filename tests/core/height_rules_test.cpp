@@ -258,5 +258,16 @@ TEST(UnitHeightsTest, DefaultsAndReadingFollowTheUnits) {
     EXPECT_EQ(ReadTextHeight("10001", inch), std::nullopt);
 }
 
+// Both front ends read the heights by this one decision; an inch program at the pixel scale
+// would be hundreds of inches wide.
+TEST(UnitHeightsTest, WhatSizesTheRunDecidesHowHeightsAreRead) {
+    using enum HeightScale;
+    EXPECT_EQ(ScaleOfHeights(true, true, inch), Units);
+    EXPECT_EQ(ScaleOfHeights(true, true, mm), Units);
+    EXPECT_EQ(ScaleOfHeights(true, false, mm), ControllerPixels);
+    EXPECT_EQ(ScaleOfHeights(true, false, inch), InchesNeedTextHeight);
+    EXPECT_EQ(ScaleOfHeights(false, false, mm), BarePixels);
+}
+
 }  // namespace
 }  // namespace scrivafresa
