@@ -130,7 +130,8 @@ std::size_t ProgramText::Finish(char* end) {
 }
 
 std::size_t ProgramText::Lift(std::int32_t travelHeight) {
-    if (laser_) return lineCount_;
+    if (laser_) [[unlikely]]
+        return lineCount_;
     return Finish(WriteInteger(WriteText(Room(), "G0 Z"), travelHeight));
 }
 
@@ -139,7 +140,8 @@ std::size_t ProgramText::Rapid(std::int64_t x, std::int64_t y) {
 }
 
 std::size_t ProgramText::Plunge(std::int32_t depth) {
-    if (laser_) return lineCount_;
+    if (laser_) [[unlikely]]
+        return lineCount_;
     char* end = WriteInteger(WriteText(Room(), "G1 Z"), depth);
     if (plungeFeed_ != feedInForce_) end = Feed(WriteText(end, " "), plungeFeed_);
     return Finish(end);
@@ -147,13 +149,15 @@ std::size_t ProgramText::Plunge(std::int32_t depth) {
 
 std::size_t ProgramText::Cut(std::int64_t x, std::int64_t y) {
     char* end = WriteMove(Room(), "G1 X", x, y, decimals_);
-    if (laser_) end = WriteText(WriteInteger(WriteText(end, "S"), power_), " ");
+    if (laser_) [[unlikely]]
+        end = WriteText(WriteInteger(WriteText(end, "S"), power_), " ");
     if (cutFeed_ != feedInForce_) end = Feed(end, cutFeed_);  // after the line's own space
     return Finish(end);
 }
 
 std::size_t ProgramText::PlungeTo(std::int64_t z) {
-    if (laser_) return lineCount_;
+    if (laser_) [[unlikely]]
+        return lineCount_;
     char* end = WriteFixed(WriteText(Room(), "G1 Z"), z, decimals_);
     if (plungeFeed_ != feedInForce_) end = Feed(WriteText(end, " "), plungeFeed_);
     return Finish(end);
@@ -168,7 +172,8 @@ std::size_t ProgramText::Cut(std::int64_t x, std::int64_t y, std::int64_t z) {
 }
 
 std::size_t ProgramText::LiftTo(std::int64_t z) {
-    if (laser_) return lineCount_;
+    if (laser_) [[unlikely]]
+        return lineCount_;
     return Finish(WriteFixed(WriteText(Room(), "G0 Z"), z, decimals_));
 }
 
