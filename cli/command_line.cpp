@@ -713,10 +713,8 @@ std::optional<std::string> TextProblem(GivenOptions& given) {
 CommandLine CheckRequest(GivenOptions given) {
     EngraveRequest& request = given.request;
     if (given.ForController()) request.controller = given.controller;
-    // A machine file's work area is checked as --work-area is, unless that is given.
-    if (const MachineProfile& machine = given.controller.machine;
-        given.ForController() && !request.workArea && machine.workWidth && machine.workHeight)
-        request.workArea = WorkArea{*machine.workWidth, *machine.workHeight};
+    if (given.ForController())
+        request.workArea = WorkAreaToCheck(request.workArea, given.controller.machine);
     if (auto problem = ControllerProblem(given)) return Refuse(std::move(*problem));
     if (auto problem = ReadHeights(given.heights, given.ForController(), given.controller.units,
                                    request.settings))
@@ -724,11 +722,8 @@ CommandLine CheckRequest(GivenOptions given) {
     if (auto problem = OutputProblem(given)) return Refuse(std::move(*problem));
     if (auto problem = TextProblem(given)) return Refuse(std::move(*problem));
     if (const auto& size = request.settings.unitSize) {
-        // The layout spaces in ems; the spacing is given in program units.
-        const double unitsPerEm =
-            static_cast<double>(size->emHeight) / static_cast<double>(StepsPerUnit(size->decimals));
-        request.layout.letterSpacing = given.letterSpacing / unitsPerEm;
-        request.layout.wordSpacing = given.wordSpacing / unitsPerEm;
+        request.layout.letterSpacing = EmsOf(given.letterSpacing, *size);
+        request.layout.wordSpacing = EmsOf(given.wordSpacing, *size);
     }
     CommandLine line;
     // Under V-carve the depth is judged only where something is cut at it.

@@ -39,6 +39,11 @@ std::int64_t StepsPerUnit(int decimals) {
     return steps;
 }
 
+double EmsOf(double units, const UnitSize& size) {
+    return units * static_cast<double>(StepsPerUnit(size.decimals)) /
+           static_cast<double>(size.emHeight);
+}
+
 int UnitDecimals(ProgramUnits units) {
     return units == ProgramUnits::Inches ? 4 : 3;
 }

@@ -43,6 +43,9 @@ struct ProgramSettings {
 
 // The steps of a program unit at `decimals` decimals: 100 for 2.
 std::int64_t StepsPerUnit(int decimals);
+// A length in program units as a fraction of the em of a program of that size: the layout
+// spaces in ems, a user in millimetres or inches.
+double EmsOf(double units, const UnitSize& size);
 
 // Smallest and largest scaled x and y of the written points, in hundredths, with y downward
 // as in the outline. It always holds the origin.

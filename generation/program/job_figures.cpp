@@ -154,6 +154,14 @@ std::optional<WorkArea> ReadWorkArea(std::string_view text) {
     return WorkArea{*width, *height};
 }
 
+std::optional<WorkArea> WorkAreaToCheck(const std::optional<WorkArea>& given,
+                                        const MachineProfile& machine) {
+    if (given) return given;
+    if (machine.workWidth && machine.workHeight)
+        return WorkArea{*machine.workWidth, *machine.workHeight};
+    return std::nullopt;
+}
+
 bool FitsWorkArea(const JobExtents& e, const WorkArea& area) {
     return e.minX >= 0 && e.minY >= 0 && TenThousandths(e.maxX, e.decimals) <= area.width &&
            TenThousandths(e.maxY, e.decimals) <= area.height;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "generation/program/engraving_program.h"
+#include "generation/program/machine_profile.h"
 #include "generation/program/machine_time.h"
 
 namespace scrivafresa {
@@ -50,6 +51,11 @@ struct WorkArea {
 
 // A machine's work area typed as "WxH" (ASCII x), each side above 0 with at most four decimals.
 std::optional<WorkArea> ReadWorkArea(std::string_view text);
+
+// The work area a run is checked against: the one given, else the machine's own (a machine
+// file's), else none.
+std::optional<WorkArea> WorkAreaToCheck(const std::optional<WorkArea>& given,
+                                        const MachineProfile& machine);
 
 // Whether every point of the job lies in the work area (none left of X0 or below Y0).
 bool FitsWorkArea(const JobExtents& extents, const WorkArea& area);
