@@ -171,6 +171,11 @@ bool SetsLinesOrSpacing(std::string_view text, const LayoutSettings& settings) {
            settings.wordSpacing != 0;
 }
 
+bool KeepsPointLimit(std::string_view text, const LayoutSettings& settings) {
+    return settings.pointLimit && settings.arcRadius == 0 &&
+           text.find('\n') == std::string_view::npos;
+}
+
 TextLayout LayOutText(std::string_view text, const EngravingFont& font, FontFaces& faces,
                       GlyphAdvances& advances, std::uint64_t source,
                       const LayoutSettings& settings) {
@@ -199,6 +204,9 @@ TextLayout LayOutText(std::string_view text, const EngravingFont& font, FontFace
     if (!SetsLinesOrSpacing(text, settings)) {
         layOutLine(text, layout);
         AddBars(font, layout.width, 0, 0, layout);
+        if (!text.empty())
+            layout.lines.push_back({0, layout.characters,
+                                    static_cast<double>(layout.metrics.baseline), 0, layout.width});
         return layout;
     }
 
@@ -235,6 +243,8 @@ TextLayout LayOutText(std::string_view text, const EngravingFont& font, FontFace
             layout.glyphs.push_back(std::move(glyph));
         }
         AddBars(font, one.width, right, down, layout);
+        layout.lines.push_back(
+            {firstCharacter, one.characters, layout.metrics.baseline + down, right, one.width});
         firstCharacter += one.characters + lines[i].breakCharacters;
     }
     layout.characters = firstCharacter;
