@@ -97,7 +97,9 @@ enum class Option {
     LetterSpacing,
     WordSpacing,
     Mirror,
-    Origin
+    Origin,
+    Arc,
+    ArcAngle
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -165,6 +167,8 @@ constexpr OptionName kOptions[] = {
     {"--mirror", Option::Mirror, Takes::Nothing},
     {"--origin", Option::Origin, Takes::Text},
     {"--word-spacing", Option::WordSpacing, Takes::SignedDecimal, -1'000'000, 1'000'000},
+    {"--arc", Option::Arc, Takes::SignedDecimal, -100'000'000, 100'000'000},
+    {"--arc-angle", Option::ArcAngle, Takes::SignedDecimal, -360'000, 360'000},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -385,6 +389,8 @@ struct GivenOptions {
     std::optional<std::string> textFile;
     double letterSpacing = 0;  // program units, turned into ems once the text height is known
     double wordSpacing = 0;
+    std::optional<double> arcRadius;  // program units, turned into ems as the spacings are
+    bool arcAngleGiven = false;
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -517,6 +523,11 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             else return "--align takes left, center or right, not " + Quoted(text);
             given.needsTextHeight = option.name;
             break;
+        case Option::Arc:
+            if (value.decimal == 0) return "--arc takes a radius other than 0 (negative: read along the inside)";
+            given.arcRadius = value.decimal; given.needsTextHeight = option.name;
+            break;
+        case Option::ArcAngle: given.request.layout.arcAngle = value.decimal; given.arcAngleGiven = true; break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
     }
@@ -607,6 +618,7 @@ std::optional<std::string> OutputProblem(const GivenOptions& given) {
     if (request.statsOnly && request.outputFile) return "--stats writes no program: leave out -o";
     if (request.workArea && request.layout.origin != JobOrigin::BottomLeft)
         return "--work-area measures from X0 Y0 at the bottom left: leave out --origin";
+    if (given.arcAngleGiven && !given.arcRadius) return "--arc-angle needs --arc";
     if (!given.needsVCarve.empty() && request.strategy.strategy != Strategy::VCarve)
         return std::string(given.needsVCarve) + " needs --strategy vcarve";
     return BatchProblem(given);
@@ -687,7 +699,6 @@ std::optional<std::string> ReadTextFile(const std::string& path, std::string& te
 std::optional<std::string> TextProblem(GivenOptions& given) {
     std::optional<std::string>& text = given.text;
     if (given.textFile) {
-        if (text) return "TEXT and --text-file cannot be used together";
         text.emplace();
         return ReadTextFile(*given.textFile, *text);
     }
@@ -720,10 +731,19 @@ CommandLine CheckRequest(GivenOptions given) {
                                    request.settings))
         return Refuse(std::move(*problem));
     if (auto problem = OutputProblem(given)) return Refuse(std::move(*problem));
-    if (auto problem = TextProblem(given)) return Refuse(std::move(*problem));
+    if (given.textFile && given.text) return Refuse("TEXT and --text-file cannot be used together");
+    if (auto problem = TextProblem(given)) {
+        CommandLine refused = Refuse(std::move(*problem));
+        // The text file's own faults, as a font file's or a table's.
+        if (given.textFile) refused.action = Action::RefuseInput;
+        return refused;
+    }
     if (const auto& size = request.settings.unitSize) {
         request.layout.letterSpacing = EmsOf(given.letterSpacing, *size);
         request.layout.wordSpacing = EmsOf(given.wordSpacing, *size);
+        if (given.arcRadius) request.layout.arcRadius = EmsOf(*given.arcRadius, *size);
+        // Any layout option lifts the pixel limit: the point cap and the work area bound the job.
+        request.layout.pointLimit = given.needsTextHeight.empty();
     }
     CommandLine line;
     // Under V-carve the depth is judged only where something is cut at it.

@@ -39,12 +39,22 @@ struct EngraveRequest {
     LayoutSettings layout{.shaped = true};  // real-size programs only
 };
 
-enum class Action { Engrave, ShowHelp, ShowVersion, ListFonts, ListMachines, RefuseUsage };
+// RefuseInput: a file the options name could not be used (as a font file or a table that cannot
+// be read), not a wrong command line.
+enum class Action {
+    Engrave,
+    ShowHelp,
+    ShowVersion,
+    ListFonts,
+    ListMachines,
+    RefuseUsage,
+    RefuseInput
+};
 
 struct CommandLine {
     Action action = Action::Engrave;
     EngraveRequest request;
-    std::string problem;  // one line naming what is wrong, for Action::RefuseUsage
+    std::string problem;  // one line naming what is wrong, for Action::RefuseUsage or RefuseInput
     // Lines to show before engraving, for Action::Engrave.
     std::vector<std::string> warnings;
 };

@@ -93,6 +93,8 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
                                                             : "--word-spacing") +
                                    ": " + run.problem);
     }
+    if (run.problemKind == RunProblem::Arc)
+        return Say(kExitUsage, "--arc: the radius is too small for the text: " + run.problem);
     if (!run.problem.empty()) return Say(kExitUsage, "--max-depth: " + run.problem);
     const EngravingProgram& program = run.program;
     const JobExtents extents = MeasureExtents(program);
@@ -156,6 +158,8 @@ int RunEngravingCommand(const std::vector<std::string>& arguments) {
             return WriteToStandardOutput(MachineListText()) ? kExitDone : kExitFailed;
         case Action::RefuseUsage:
             return Say(kExitUsage, line.problem);
+        case Action::RefuseInput:
+            return Say(kExitFailed, line.problem);
         case Action::Engrave:
             break;
     }

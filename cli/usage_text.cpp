@@ -75,6 +75,11 @@ Layout of real-size programs (these need --text-height):
                      back of clear material)
   --origin P         put X0 Y0 at bottom-left (default), bottom, bottom-right, left, center,
                      right, top-left, top or top-right of the job's box (not with --work-area)
+  --arc R            bend the first line's baseline onto a circle of radius R (program
+                     units) centred below it, each next line one line spacing further in;
+                     negative: read along the inside, centred above, next lines further out
+  --arc-angle DEG    turn the text's centre counterclockwise around the circle (default:
+                     centred on top, or at the bottom for a negative --arc)
 
   --work-area WxH    refuse (exit 2) a program with any point outside 0 <= X <= W,
                      0 <= Y <= H, in program units (such as 200x150 or 7.5x5.25)

@@ -94,6 +94,8 @@ QString RunProblemText(const EngravingRun& run) {
                 .arg(MaxClearingPasses());
         case RunProblem::Spacing:
             return QStringLiteral("字距或词距为负得太多：有字符退到了前一个字符之前");
+        case RunProblem::Arc:
+            return QStringLiteral("圆弧半径对这段文字太小：有一行比它的圆还长，或字母到达了圆心");
     }
     // A problem the window has no words for yet still refuses the run.
     return run.problem.empty() ? QString() : RunFailureText(run.problem);

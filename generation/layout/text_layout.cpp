@@ -97,6 +97,74 @@ void LayOutShaped(std::string_view text, const EngravingFont& font, FontFaces& f
     layout.characters = characters.size();
 }
 
+// Whether no character of the text reads right to left or asks for an embedding: its glyphs
+// then run in the order of its characters on every line.
+bool ReadsLeftToRightOnly(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = DecodeCharacter(text, i);
+        if (!c) continue;
+        const FriBidiCharType type = fribidi_get_bidi_type(*c);
+        if (FRIBIDI_IS_RTL(type) || FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type) ||
+            type == FRIBIDI_TYPE_AN)
+            return false;
+    }
+    return true;
+}
+
+struct TextLine {
+    std::string_view text;
+    std::size_t breakCharacters = 0;  // the line feed after it: 0, 1, or 2 for CR LF
+};
+
+// Lines of left-to-right text shaped in one go, a line feed between each two, then cut into
+// lines again at the line feeds: the shaper sets up its tables once rather than once a line,
+// which makes a file of a thousand lines many times faster.
+void LayOutShapedLines(const std::vector<TextLine>& lines, const EngravingFont& font,
+                       FontFaces& faces, FontFaceSet& resolved, std::uint64_t source,
+                       std::vector<TextLayout>& laidOut) {
+    std::u32string characters;
+    std::vector<GlyphSource> drawnBy;
+    std::vector<std::size_t> starts, ends;
+    for (const TextLine& line : lines) {
+        if (!characters.empty()) {
+            characters.push_back(U'\n');
+            drawnBy.push_back(drawnBy.back());  // so that the feed splits no run of one face
+        }
+        starts.push_back(characters.size());
+        for (std::size_t i = 0; i < line.text.size();) {
+            const char32_t c = DecodeCharacter(line.text, i).value_or(kReplacementCharacter);
+            characters.push_back(c);
+            drawnBy.push_back(GlyphFor(faces, resolved, font, c).first);
+        }
+        ends.push_back(characters.size());
+        if (drawnBy.empty()) drawnBy.push_back(resolved.primary);
+    }
+    const TextLayout& first = laidOut.front();
+    const ShapedLine shaped = ShapeLine(characters, drawnBy, first.emPixels);
+    // Each line runs from the pen at its first glyph to the pen at the feed after it.
+    std::vector<double> from(lines.size(), -1), to(lines.size(), shaped.width);
+    for (const ShapedGlyph& glyph : shaped.glyphs) {
+        const std::size_t line = static_cast<std::size_t>(
+            std::upper_bound(starts.begin(), starts.end(), glyph.character) - starts.begin() - 1);
+        if (from[line] < 0) from[line] = glyph.pen;
+        if (glyph.character >= ends[line]) {
+            to[line] = std::min(to[line], glyph.pen);
+            continue;
+        }
+        TextLayout& one = laidOut[line];
+        const GlyphIdentity identity{source, glyph.source.face, glyph.glyph, one.emPixels,
+                                     glyph.source.synthesis};
+        one.glyphs.push_back({glyph.character - starts[line], glyph.x - from[line],
+                              one.metrics.baseline + glyph.y, identity, characters[glyph.character],
+                              nullptr});
+    }
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (from[line] < 0) from[line] = to[line];
+        laidOut[line].width = to[line] - from[line];
+        laidOut[line].characters = ends[line] - starts[line];
+    }
+}
+
 // The bars of one line, `down` pixels below the first and `right` pixels from x 0.
 void AddBars(const EngravingFont& font, double width, double right, double down,
              TextLayout& layout) {
@@ -136,11 +204,6 @@ bool ReadsRightToLeft(std::string_view line) {
     return false;
 }
 
-struct TextLine {
-    std::string_view text;
-    std::size_t breakCharacters = 0;  // the line feed after it: 0, 1, or 2 for CR LF
-};
-
 std::vector<TextLine> SplitLines(std::string_view text) {
     std::vector<TextLine> lines;
     std::size_t start = 0;
@@ -171,6 +234,11 @@ bool SetsLinesOrSpacing(std::string_view text, const LayoutSettings& settings) {
            settings.wordSpacing != 0;
 }
 
+bool KeepsPointLimit(std::string_view text, const LayoutSettings& settings) {
+    return settings.pointLimit && settings.arcRadius == 0 &&
+           text.find('\n') == std::string_view::npos;
+}
+
 TextLayout LayOutText(std::string_view text, const EngravingFont& font, FontFaces& faces,
                       GlyphAdvances& advances, std::uint64_t source,
                       const LayoutSettings& settings) {
@@ -199,27 +267,37 @@ TextLayout LayOutText(std::string_view text, const EngravingFont& font, FontFace
     if (!SetsLinesOrSpacing(text, settings)) {
         layOutLine(text, layout);
         AddBars(font, layout.width, 0, 0, layout);
+        if (!text.empty())
+            layout.lines.push_back({0, layout.characters,
+                                    static_cast<double>(layout.metrics.baseline), 0, layout.width});
         return layout;
     }
 
     const double em = layout.emPixels;
     std::vector<TextLine> lines = SplitLines(text);
-    std::vector<TextLayout> laidOut;
-    laidOut.reserve(lines.size());
-    for (const TextLine& line : lines) {
-        TextLayout& one = laidOut.emplace_back();
+    std::vector<TextLayout> laidOut(lines.size());
+    for (TextLayout& one : laidOut) {
         one.emPixels = layout.emPixels;
         one.metrics = layout.metrics;
         one.strokes = layout.strokes;
         one.strokeSlant = layout.strokeSlant;
-        layOutLine(line.text, one);
+    }
+    const bool together = settings.shaped && !layout.strokes && ReadsLeftToRightOnly(text);
+    if (together) LayOutShapedLines(lines, font, faces, resolved, source, laidOut);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        TextLayout& one = laidOut[i];
+        if (!together) layOutLine(lines[i].text, one);
         ApplySpacing(settings.letterSpacing * em, settings.wordSpacing * em, one);
         layout.width = std::max(layout.width, one.width);
         layout.folded = layout.folded || one.folded;
     }
+    std::size_t glyphs = 0;
+    for (const TextLayout& one : laidOut) glyphs += one.glyphs.size();
+    layout.glyphs.reserve(glyphs);
+    layout.lines.reserve(lines.size());
     std::size_t firstCharacter = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const TextLayout& one = laidOut[i];
+        TextLayout& one = laidOut[i];
         LineAlignment align = settings.align;
         if (align == LineAlignment::Auto)
             align = ReadsRightToLeft(lines[i].text) ? LineAlignment::Right : LineAlignment::Left;
@@ -228,13 +306,15 @@ TextLayout LayOutText(std::string_view text, const EngravingFont& font, FontFace
                              : align == LineAlignment::Center ? free / 2
                                                               : 0;
         const double down = static_cast<double>(i) * settings.lineSpacing * em;
-        for (PlacedGlyph glyph : one.glyphs) {
+        for (PlacedGlyph& glyph : one.glyphs) {
             glyph.character += firstCharacter;
             glyph.pen += right;
             glyph.baseline += down;
             layout.glyphs.push_back(std::move(glyph));
         }
         AddBars(font, one.width, right, down, layout);
+        layout.lines.push_back(
+            {firstCharacter, one.characters, layout.metrics.baseline + down, right, one.width});
         firstCharacter += one.characters + lines[i].breakCharacters;
     }
     layout.characters = firstCharacter;

@@ -57,6 +57,16 @@ struct TextBar {
     double right = 0;
 };
 
+// One line of a laid-out text: its characters (the line feed after it not counted), its
+// baseline and where it lies across.
+struct LaidOutLine {
+    std::size_t firstCharacter = 0;
+    std::size_t characters = 0;
+    double baseline = 0;
+    double left = 0;
+    double width = 0;
+};
+
 // Where every glyph of a line of text goes, and the bars drawn across it.
 struct TextLayout {
     PlacedGlyphs glyphs;         // one per character, in the text's order
@@ -69,6 +79,7 @@ struct TextLayout {
     CellMetrics metrics;
     const StrokeFace* strokes = nullptr;  // the face of the glyphs without an outline face
     double strokeSlant = 0;
+    std::vector<LaidOutLine> lines;  // none for an empty text
 };
 
 // The advance of an outline face's glyph in whole pixels, as the glyph's figures are made: the
@@ -114,10 +125,22 @@ struct LayoutSettings {
     bool mirror = false;
     // BottomLeft keeps X0 at the first pen and Y0 at the lowest point.
     JobOrigin origin = JobOrigin::BottomLeft;
+    // Bent onto a circle: the first line's baseline on a circle of this radius in ems, centred
+    // below the text (read along the outside, the top of a badge); negative, centred above it
+    // (read along the inside, the bottom of a badge). 0: straight.
+    double arcRadius = 0;
+    double arcAngle = 0;  // degrees the text's centre turns counterclockwise around the circle
+    // Points 5000 pixels or more right of or below the text's corner are left out. A job laid
+    // out beyond one plain line is bounded by the point cap and the work area instead.
+    bool pointLimit = true;
 };
 
 // Whether the layout has anything to do beyond one line at the font's own spacing.
 bool SetsLinesOrSpacing(std::string_view text, const LayoutSettings& settings);
+
+// Whether points at or beyond the point limit are left out of the text's program: only for one
+// straight line with none of the layout's options asking otherwise.
+bool KeepsPointLimit(std::string_view text, const LayoutSettings& settings);
 
 // Lays a line of UTF-8 text out from (0, 0). Each character is drawn by the font's own face,
 // else the first fallback face that has it, else the font's own missing glyph. Unshaped, or in

@@ -56,7 +56,7 @@ ShapedLine ShapeLine(const std::u32string& characters, const std::vector<GlyphSo
         const GlyphSource* source = SourceOf(faces, g.ftface);
         if (!source || g.cluster >= characters.size()) continue;
         line.glyphs.push_back(
-            {*source, g.index, g.cluster, pen + g.x_offset / 64.0, -g.y_offset / 64.0});
+            {*source, g.index, g.cluster, pen + g.x_offset / 64.0, -g.y_offset / 64.0, pen});
         pen += g.x_advance / 64.0;
         if (source->synthesis.embolden) pen += source->face->EmboldenAdvance(emPixels);
     }

@@ -16,7 +16,8 @@ struct ShapedGlyph {
     unsigned glyph = 0;
     std::size_t character = 0;
     double x = 0;
-    double y = 0;  // y down, relative to the baseline
+    double y = 0;    // y down, relative to the baseline
+    double pen = 0;  // x of the pen before the glyph, its offset left out
 };
 
 struct ShapedLine {

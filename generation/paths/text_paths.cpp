@@ -59,10 +59,9 @@ Bounds BoundsOf(const GlyphContours& contours) {
 
 // True when no point of the glyph's region lies short of the limit: every path inside it
 // would be left out. A glyph with no points (a space) has nothing to leave out.
-bool LiesBeyondLimit(const PlacedGlyph& glyph) {
+bool LiesBeyondLimit(const PlacedGlyph& glyph, double limit) {
     const Bounds b = BoundsOf(*glyph.contours);
-    return !b.Empty() &&
-           (b.left + glyph.pen >= kPointLimit || b.top + glyph.baseline >= kPointLimit);
+    return !b.Empty() && (b.left + glyph.pen >= limit || b.top + glyph.baseline >= limit);
 }
 
 ToolPaths GlyphPaths(const GlyphContours& contours, const PathKey& key) {
@@ -87,7 +86,7 @@ TextPaths::TextPaths(unsigned threads) : state_(std::make_unique<State>()) {
 TextPaths::~TextPaths() = default;
 
 ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
-                            double scale) {
+                            double scale, double pointLimit) {
     ToolPaths laidOut;
     if (strategy.strategy == Strategy::Outline) return laidOut;
     auto& cache = state_->cache;
@@ -115,7 +114,7 @@ ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& 
     std::unordered_map<PathKey, std::size_t, PathKeyHash> pending;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const PlacedGlyph& glyph = glyphs[i];
-        if (LiesBeyondLimit(glyph)) continue;
+        if (LiesBeyondLimit(glyph, pointLimit)) continue;
         const PathKey key = keyOf(glyph);
         const bool kept = glyph.identity.source != 0;
         if (kept && cache.contains(key)) continue;
@@ -153,9 +152,9 @@ ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& 
 
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const PlacedGlyph& glyph = glyphs[i];
-        if (LiesBeyondLimit(glyph)) {
+        if (LiesBeyondLimit(glyph, pointLimit)) {
             // Stands for every path of the glyph, none of which could be written.
-            const double beyond = kPointLimit;
+            const double beyond = pointLimit;
             laidOut.push_back(
                 {{{beyond, beyond}}, false, PathDepth::Engraving, 0, glyph.character});
             continue;
@@ -176,12 +175,12 @@ ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& 
 }
 
 std::int64_t MaxDepthNeeded(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
-                            double scale) {
+                            double scale, double pointLimit) {
     if (strategy.strategy != Strategy::VCarve || !strategy.maxDepth || scale <= 0) return 0;
     // The widest disc inside a glyph fits inside its bounds.
     double widest = 0;
     for (const PlacedGlyph& glyph : glyphs) {
-        if (LiesBeyondLimit(glyph)) continue;
+        if (LiesBeyondLimit(glyph, pointLimit)) continue;
         const Bounds b = BoundsOf(*glyph.contours);
         if (!b.Empty()) widest = std::max(widest, std::min(b.right - b.left, b.bottom - b.top) / 2);
     }

@@ -52,7 +52,8 @@ class TextPaths {
     // the point limit is not computed: a one-point path beyond the limit stands for it, so the
     // program leaves it out and counts its character. `scale` (hundredths of a program unit
     // per pixel) turns the maximum depth into pixels. Strategy::Outline has no paths.
-    ToolPaths LayOut(const PlacedGlyphs& glyphs, const StrategySettings& strategy, double scale);
+    ToolPaths LayOut(const PlacedGlyphs& glyphs, const StrategySettings& strategy, double scale,
+                     double pointLimit = kPointLimit);
 
   private:
     struct State;
@@ -64,7 +65,7 @@ class TextPaths {
 // widest part must take at most kMaxClearingPasses passes. Judged from each glyph's bounds (no
 // glyph's region is wider than its bounds), so nothing is computed.
 std::int64_t MaxDepthNeeded(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
-                            double scale);
+                            double scale, double pointLimit = kPointLimit);
 // The most passes that may clear a floor (a maximum depth needing more is refused).
 int MaxClearingPasses();
 

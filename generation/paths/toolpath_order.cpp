@@ -141,7 +141,8 @@ TextOutline OrderFiguresForShortRapids(const TextOutline& outline) {
     return ordered;
 }
 
-ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin) {
+ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin,
+                                       double pointLimit) {
     std::vector<PathEnds> ends;
     std::vector<std::size_t> pathOf;
     ends.reserve(paths.size());
@@ -155,7 +156,7 @@ ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin)
     starts.reserve(points);  // never moved: the paths point into it
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const ToolPath& path = paths[i];
-        if (path.points.empty() || !IsWritten(path)) {
+        if (path.points.empty() || !IsWritten(path, pointLimit)) {
             leftOut.push_back(i);
             continue;
         }

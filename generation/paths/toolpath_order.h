@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generation/geometry/text_outline.h"
+#include "generation/paths/point_limit.h"
 #include "generation/paths/toolpath.h"
 
 namespace scrivafresa {
@@ -21,6 +22,7 @@ TextOutline OrderFiguresForShortRapids(const TextOutline& outline);
 // points and an open one may run backwards; the paths of one group keep their order, each as
 // made, and move as one. Paths without points, and those the program leaves out (a point at or
 // beyond the point limit), go last, as made.
-ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin);
+ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin,
+                                       double pointLimit = kPointLimit);
 
 }  // namespace scrivafresa

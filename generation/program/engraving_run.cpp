@@ -4,7 +4,9 @@
 #include <cmath>
 #include <iterator>
 
+#include "generation/layout/text_arc.h"
 #include "generation/paths/axis_linking.h"
+#include "generation/paths/bent_paths.h"
 #include "generation/paths/medial_axis.h"
 #include "generation/paths/point_limit.h"
 #include "generation/program/job_figures.h"
@@ -30,8 +32,8 @@ namespace {
 
 // Refuses `run` when the maximum depth cannot clear the glyphs; true when it was refused.
 bool RefuseMaxDepth(EngravingRun& run, const PlacedGlyphs& glyphs, const StrategySettings& strategy,
-                    double scale) {
-    run.maxDepthNeeded = MaxDepthNeeded(glyphs, strategy, scale);
+                    double scale, double pointLimit = kPointLimit) {
+    run.maxDepthNeeded = MaxDepthNeeded(glyphs, strategy, scale, pointLimit);
     if (run.maxDepthNeeded == 0) return false;
     run.problemKind = RunProblem::MaxDepth;
     run.problem = MaxDepthProblemText(run.maxDepthNeeded);
@@ -68,10 +70,10 @@ ToolPaths ContourPaths(const PlacedGlyphs& glyphs) {
 }
 
 // The lowest y (downward, pixels) of the glyphs and strokes short of the point limit, or 0.
-double LowestPixel(const PlacedGlyphs& glyphs, const ToolPaths& strokes) {
+double LowestPixel(const PlacedGlyphs& glyphs, const ToolPaths& strokes, double limit) {
     double lowest = 0;
-    auto include = [&lowest](double x, double y) {
-        if (x < kPointLimit && y < kPointLimit) lowest = std::max(lowest, y);
+    auto include = [&lowest, limit](double x, double y) {
+        if (x < limit && y < limit) lowest = std::max(lowest, y);
     };
     for (const PlacedGlyph& glyph : glyphs)
         for (const auto& contour : *glyph.contours)
@@ -115,7 +117,8 @@ ToolPaths WithStrokes(ToolPaths laidOut, ToolPaths strokes) {
 // into program units, and the heights are in program units.
 ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettings& strategy,
                         const std::optional<ControllerWords>& controller, double unitsPerPixel,
-                        double travelHeight, double engravingDepth) {
+                        double travelHeight, double engravingDepth,
+                        double pointLimit = kPointLimit) {
     if (order != PathOrder::Short || strategy.strategy == Strategy::Outline) return laidOut;
     const double mmPerUnit = controller && controller->units == ProgramUnits::Inches ? 25.4 : 1.0;
     LinkCosts costs;
@@ -129,7 +132,8 @@ ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettin
         costs.feed = static_cast<double>(controller->feed) / 1000 * mmPerUnit;
         costs.plungeFeed = static_cast<double>(plunge) / 1000 * mmPerUnit;
     }
-    return LinkAxisPaths(laidOut, costs, [](const ToolPath& path) { return IsWritten(path); });
+    return LinkAxisPaths(
+        laidOut, costs, [pointLimit](const ToolPath& path) { return IsWritten(path, pointLimit); });
 }
 
 // The short order of `toOrder` (the paths as made, or the same linked), kept only when its
@@ -137,10 +141,11 @@ ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettin
 // where a glyph's cutting ends, and may so lengthen the rapids between glyphs.
 template <typename Write>
 EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathPoint origin,
-                                const Write& write, const ToolPaths* toOrder = nullptr) {
+                                const Write& write, const ToolPaths* toOrder = nullptr,
+                                double pointLimit = kPointLimit) {
     if (order != PathOrder::Short) return write(laidOut);
     EngravingProgram ordered =
-        write(OrderToolPathsForShortRapids(toOrder ? *toOrder : laidOut, origin));
+        write(OrderToolPathsForShortRapids(toOrder ? *toOrder : laidOut, origin, pointLimit));
     EngravingProgram given = write(laidOut);
     if (MeasureProgram(ordered.text, 0).rapidLength <= MeasureProgram(given.text, 0).rapidLength)
         return ordered;
@@ -148,31 +153,42 @@ EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathP
 }
 
 // Mirrors the job about its centre and moves X0 Y0 to the origin asked for: `lowest` (the y of
-// Y0, in pixels, y down) and the x of X0 (made 0) follow it.
-void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest) {
-    if (!layout.mirror && layout.origin == JobOrigin::BottomLeft) return;
-    double left = kPointLimit, right = -kPointLimit, top = kPointLimit, bottom = -kPointLimit;
+// Y0, in pixels, y down) and the x of X0 (made 0) follow it. A text on a circle has no first
+// pen where X0 could stay: its bottom left is the box's.
+void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest, double limit) {
+    const bool bent = layout.arcRadius != 0;
+    if (!layout.mirror && layout.origin == JobOrigin::BottomLeft && !bent) return;
+    double left = limit, right = -limit, top = limit, bottom = -limit;
     for (const ToolPath& path : paths)
         for (const PathPoint& p : path.points)
-            if (p.x < kPointLimit && p.y < kPointLimit) {
+            if (p.x < limit && p.y < limit) {
                 left = std::min(left, p.x), right = std::max(right, p.x);
                 top = std::min(top, p.y), bottom = std::max(bottom, p.y);
             }
     if (left > right) return;
     const int column = static_cast<int>(layout.origin) % 3;  // left, centre, right
     const int row = static_cast<int>(layout.origin) / 3;     // bottom, middle, top
-    const double x0 = layout.origin == JobOrigin::BottomLeft ? 0
-                      : column == 0                          ? left
-                      : column == 1                          ? (left + right) / 2
-                                                             : right;
+    const double x0 = layout.origin == JobOrigin::BottomLeft && !bent ? 0
+                      : column == 0                                   ? left
+                      : column == 1                                   ? (left + right) / 2
+                                                                      : right;
     if (layout.origin != JobOrigin::BottomLeft)
         lowest = row == 0 ? bottom : row == 1 ? (top + bottom) / 2 : top;
     for (ToolPath& path : paths)
         for (PathPoint& p : path.points) {
-            if (!(p.x < kPointLimit && p.y < kPointLimit)) continue;
+            if (!(p.x < limit && p.y < limit)) continue;
             if (layout.mirror) p.x = left + right - p.x;
             p.x -= x0;
         }
+}
+
+// The lowest y (downward, pixels) of the points of the paths short of the point limit, or 0.
+double LowestPathPixel(const ToolPaths& paths, double limit) {
+    double lowest = 0;
+    for (const ToolPath& path : paths)
+        for (const PathPoint& p : path.points)
+            if (p.x < limit && p.y < limit) lowest = std::max(lowest, p.y);
+    return lowest;
 }
 
 EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string_view text,
@@ -188,33 +204,60 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
         run.problem = "the spacing moves a character back past the one before it";
         return run;
     }
+    std::optional<TextArc> arc;
+    if (layout.arcRadius != 0) {
+        ArcFit fit = FitArc(source.LayOut(text, font, layout), layout);
+        if (!fit.problem.empty()) {
+            run.problemKind = RunProblem::Arc;
+            run.problem = std::move(fit.problem);
+            return run;
+        }
+        arc = std::move(fit.arc);
+    }
+    const double limit = KeepsPointLimit(text, layout) ? kPointLimit : kNoPointLimit;
     const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font, layout);
-    const PathScale scale{static_cast<double>(size.emHeight) / EmPixels(glyphs, font),
-                          size.decimals};
+    const double emPixels = EmPixels(glyphs, font);
+    PathScale scale{static_cast<double>(size.emHeight) / emPixels, size.decimals};
+    scale.pointLimit = limit;
     const double hundredthsPerPixel =
         scale.stepsPerPixel * 100 / static_cast<double>(StepsPerUnit(size.decimals));
     ToolPaths laidOut;
     if (strategy.strategy == Strategy::Outline) {
         laidOut = ContourPaths(glyphs);
     } else {
-        if (RefuseMaxDepth(run, glyphs, strategy, hundredthsPerPixel)) return run;
-        laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel);
+        if (RefuseMaxDepth(run, glyphs, strategy, hundredthsPerPixel, limit)) return run;
+        laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel, limit);
     }
     const double unit = static_cast<double>(StepsPerUnit(size.decimals));
     ToolPaths linked =
         LinkedInOrder(laidOut, order, strategy, controller, scale.stepsPerPixel / unit,
                       static_cast<double>(size.travelHeight) / unit,
-                      static_cast<double>(size.engravingDepth) / unit);
+                      static_cast<double>(size.engravingDepth) / unit, limit);
     ToolPaths strokes = source.GetTextStrokes(text, font, layout).paths;
     CapStrokeDepth(strokes, strategy, static_cast<double>(size.engravingDepth) / unit,
                    unit / scale.stepsPerPixel);
-    double lowest = LowestPixel(glyphs, strokes);
+    double lowest = 0;
+    if (arc) {
+        // Bent this finely, a straight edge of a glyph strays from its circle by a few
+        // thousandths of a millimetre on a 12 mm letter.
+        const double tolerance = emPixels / 4000;
+        ToolPaths outline = ContourPaths(glyphs);
+        if (!BendPaths(laidOut, *arc, tolerance) || !BendPaths(linked, *arc, tolerance) ||
+            !BendPaths(strokes, *arc, tolerance) || !BendPaths(outline, *arc, tolerance)) {
+            run.problemKind = RunProblem::Arc;
+            run.problem = "the letters would reach the circle's centre";
+            return run;
+        }
+        lowest = std::max(LowestPathPixel(outline, limit), LowestPathPixel(strokes, limit));
+    } else {
+        lowest = LowestPixel(glyphs, strokes, limit);
+    }
     const double lowestAsMade = lowest;
     linked = WithStrokes(std::move(linked), strokes);
     laidOut = WithStrokes(std::move(laidOut), std::move(strokes));
-    PlaceJob(layout, laidOut, lowest);
+    PlaceJob(layout, laidOut, lowest, limit);
     double lowestLinked = lowestAsMade;
-    PlaceJob(layout, linked, lowestLinked);
+    PlaceJob(layout, linked, lowestLinked, limit);
     const std::int64_t flip = std::llround(lowest * scale.stepsPerPixel);
     run.program = WrittenInOrder(
         laidOut, order, PathPoint{0, lowest, 0},
@@ -222,7 +265,7 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
             return controller ? GeneratePathProgram(p, settings, scale, flip, *controller)
                               : GeneratePathProgram(p, settings, scale, flip);
         },
-        &linked);
+        &linked, limit);
     return run;
 }
 

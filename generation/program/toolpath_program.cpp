@@ -48,7 +48,7 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
     ExtentsBox box;
     for (const ToolPath& path : paths) {
         if (path.points.empty()) continue;
-        if (!IsWritten(path)) {
+        if (!IsWritten(path, scale.pointLimit)) {
             leftOut.insert(path.character);
             continue;
         }
@@ -99,8 +99,8 @@ EngravingProgram WritePaths(const ToolPaths& paths, const ProgramSettings& setti
                             const PathScale& scale, std::int64_t flip,
                             const ControllerWords* controller) {
     EngravingProgram program;
-    const bool cuts = std::any_of(paths.begin(), paths.end(), [](const ToolPath& path) {
-        return !path.points.empty() && IsWritten(path);
+    const bool cuts = std::any_of(paths.begin(), paths.end(), [&scale](const ToolPath& path) {
+        return !path.points.empty() && IsWritten(path, scale.pointLimit);
     });
     ProgramWriter writer(scale.decimals, controller, cuts);
     CutPaths(paths, settings, scale, flip, writer.Text(), program);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "generation/geometry/text_outline.h"
+#include "generation/paths/point_limit.h"
 #include "generation/paths/toolpath.h"
 #include "generation/program/engraving_program.h"
 
@@ -32,6 +33,7 @@ EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettin
 struct PathScale {
     double stepsPerPixel = 100;  // steps of 10^-decimals of a program unit per pixel
     int decimals = 2;
+    double pointLimit = kPointLimit;  // pixels; a path reaching it is left out whole
 };
 
 // The same, in the steps of `scale`, with `flip` in those steps; lifts and plunges at the

@@ -366,6 +366,11 @@ std::vector<SizedCase> SizedCases() {
         inch.insert(inch.end(), options.begin(), options.end());
         if (strategy == "vcarve") inch.insert(inch.end(), {"--max-depth", "0.01"});
         cases.push_back({"inch_" + strategy, inch, 12.05, 12.05, "CANON_UNITS_INCHES"});
+        // Bent onto a circle, the cuts are many and short.
+        mm.insert(mm.end(), {"--arc", "30"});
+        cases.push_back({"mm_arc_" + strategy, mm, 100.5, 300, "CANON_UNITS_MM"});
+        inch.insert(inch.end(), {"--arc", "-1.5", "--arc-angle", "-30"});
+        cases.push_back({"inch_arc_" + strategy, inch, 12.05, 12.05, "CANON_UNITS_INCHES"});
     }
     return cases;
 }

@@ -49,7 +49,9 @@ class MachineDialect : public CommandLineTest, public ::testing::WithParamInterf
 TEST_P(MachineDialect, WritesOnlyWhatTheControllerTakes) {
     const Dialect& d = GetParam();
     for (const std::vector<std::string>& strategy :
-         {std::vector<std::string>{}, {"--strategy", "vcarve", "--text-height", "12"}}) {
+         {std::vector<std::string>{},
+          {"--strategy", "vcarve", "--text-height", "12"},
+          {"--text-height", "12", "--arc", "-25", "--arc-angle", "10"}}) {
         std::vector<std::string> arguments{"--font-file",    kDejaVuSans, "--machine", d.machine,
                                            "--feed",         "300",       "--spindle", "9000",
                                            "--spindle-wait", "1.5"};

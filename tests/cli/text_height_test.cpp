@@ -167,5 +167,62 @@ TEST_F(CommandLineTest, HeightsTakeTheDecimalsOfTheUnits) {
     EXPECT_NE(set.find("\r\nG1 Z-0.0125 F300\r\n"), std::string::npos) << set;
 }
 
+// One plain line keeps the limit of 5000 pixels from the text's corner; any layout option, or
+// lines, lifts it, and the point cap and the work area bound the job instead.
+struct PixelLimitCase {
+    std::string name;
+    std::vector<std::string> options;
+    std::string text;
+    int status;
+    std::size_t plunges;  // cut figures: an "H" is one
+    bool leftOut;
+};
+
+void PrintTo(const PixelLimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PixelLimit : public CommandLineTest, public ::testing::WithParamInterface<PixelLimitCase> {};
+
+TEST_P(PixelLimit, AppliesOnlyToOnePlainLine) {
+    const PixelLimitCase& c = GetParam();
+    // At 36 points an "H" is 36 pixels wide and a line 58 pixels tall.
+    std::vector<std::string> arguments{"--font-file", kDejaVuSans,     "--feed",
+                                       "300",         "--text-height", "10"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(c.text);
+    const ProcessResult r = Run(arguments);
+    ASSERT_EQ(r.status, c.status) << r.err;
+    if (c.status != 0) {
+        EXPECT_NE(r.err.find("--work-area"), std::string::npos) << r.err;
+        return;
+    }
+    std::size_t plunges = 0;
+    for (std::size_t at = 0; (at = r.out.find("\nG1 Z-", at)) != std::string::npos; ++at) ++plunges;
+    EXPECT_EQ(plunges, c.plunges);
+    EXPECT_EQ(r.err.find("left out") != std::string::npos, c.leftOut) << r.err;
+}
+
+std::string Lines(int count, const std::string& line) {
+    std::string text = line;
+    for (int i = 1; i < count; ++i) text += "\n" + line;
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, PixelLimit,
+    ::testing::Values(
+        PixelLimitCase{"plain_line_beyond_the_limit", {}, std::string(200, 'H'), 0, 138, true},
+        PixelLimitCase{"aligned", {"--align", "left"}, std::string(200, 'H'), 0, 200, false},
+        PixelLimitCase{"unkerned", {"--kerning", "off"}, std::string(200, 'H'), 0, 200, false},
+        PixelLimitCase{"lines", {}, Lines(100, "H"), 0, 100, false},
+        PixelLimitCase{"bounded_by_the_work_area",
+                       {"--align", "left", "--work-area", "1000x20"},
+                       std::string(400, 'H'),
+                       2,
+                       0,
+                       false}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace scrivafresa

@@ -162,5 +162,37 @@ TEST(ShapedLayoutTest, AFallbackFaceShapesItsOwnRun) {
     }
 }
 
+// Left-to-right lines are shaped together for speed: each comes out as it does shaped alone,
+// its kerning, ligatures, fallback faces and width, and an empty line is empty.
+TEST(ShapedLayoutTest, LinesShapedTogetherEqualEachLineShapedAlone) {
+    FontFaces faces;
+    GlyphCache cache;
+    EngravingFont font;
+    font.Name = "DejaVu Sans";
+    font.Height = -kEm;
+    const std::vector<std::string> lines = {"AV To", "fine", "", "Tक्षि", "e\u0301a\u0308"};
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+    const TextLayout together = LayOutText(text, font, faces, cache, 1, {.shaped = true});
+    std::size_t next = 0, firstCharacter = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        const TextLayout alone = LayOutText(lines[i], font, faces, cache, 1, {.shaped = true});
+        const double down = static_cast<double>(i) * 1.2 * together.emPixels;
+        for (const PlacedGlyph& glyph : alone.glyphs) {
+            ASSERT_LT(next, together.glyphs.size());
+            const PlacedGlyph& set = together.glyphs[next++];
+            EXPECT_EQ(set.identity, glyph.identity);
+            EXPECT_EQ(set.character, firstCharacter + glyph.character);
+            EXPECT_NEAR(set.pen, glyph.pen, 1e-9);
+            EXPECT_NEAR(set.baseline, glyph.baseline + down, 1e-9);
+        }
+        ASSERT_LT(i, together.lines.size());
+        EXPECT_NEAR(together.lines[i].width, alone.width, 1e-9);
+        firstCharacter += alone.characters + 2;
+    }
+    EXPECT_EQ(next, together.glyphs.size());
+}
+
 }  // namespace
 }  // namespace scrivafresa
