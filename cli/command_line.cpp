@@ -385,6 +385,9 @@ struct GivenOptions {
     std::optional<std::string> textFile;
     double letterSpacing = 0;  // program units, turned into ems once the text height is known
     double wordSpacing = 0;
+    // The planner's limits as given; the machine's own where not.
+    std::optional<std::array<double, 3>> maxRate, acceleration;
+    std::optional<double> junctionDeviation;
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -439,8 +442,7 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
         case Option::MaxRate:
         case Option::Acceleration:
             if (const auto axes = ReadAxes(text)) {
-                (option.option == Option::MaxRate ? request.machine.maxRate
-                                                  : request.machine.acceleration) = *axes;
+                (option.option == Option::MaxRate ? given.maxRate : given.acceleration) = *axes;
             } else {
                 return std::string(option.name) +
                        " takes three positive numbers for X, Y and Z, such as 500,500,500, not " +
@@ -448,7 +450,7 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             }
             given.needsFeed = option.name;
             break;
-        case Option::JunctionDeviation: request.machine.junctionDeviation = value.decimal; given.needsFeed = option.name; break;
+        case Option::JunctionDeviation: given.junctionDeviation = value.decimal; given.needsFeed = option.name; break;
         case Option::Order:
             if (const auto order = FindKeyword(kOrders, text)) request.order = *order;
             else return "--order takes as-is or short, not " + Quoted(text);
@@ -713,6 +715,10 @@ std::optional<std::string> TextProblem(GivenOptions& given) {
 CommandLine CheckRequest(GivenOptions given) {
     EngraveRequest& request = given.request;
     if (given.ForController()) request.controller = given.controller;
+    request.machine = ProfileLimits(given.controller.machine.kinematics);
+    if (given.maxRate) request.machine.maxRate = *given.maxRate;
+    if (given.acceleration) request.machine.acceleration = *given.acceleration;
+    if (given.junctionDeviation) request.machine.junctionDeviation = *given.junctionDeviation;
     // A machine file's work area is checked as --work-area is, unless that is given.
     if (const MachineProfile& machine = given.controller.machine;
         given.ForController() && !request.workArea && machine.workWidth && machine.workHeight)

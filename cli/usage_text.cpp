@@ -21,6 +21,7 @@ Turns TEXT into a G-code engraving program (lines end in CR LF) and prints its e
   --svg FILE         also draw the toolpath as an SVG picture (travel blue, cuts red, Y up,
                      one program unit = one SVG unit), viewable in a browser
   -h, --help         show this text;  --version  show the version
+  --list-machines    list the machines --machine takes, one a line
 
 For a controller that runs the program as it is (GRBL, LinuxCNC):
   --feed F           feed rate for cutting moves (a positive number, in program units per
@@ -40,13 +41,14 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   --rapid-rate R     a cap on the rapids' rate for the time estimate, in program units
                      per minute (default: the machine's axis rates, 500 mm/min)
   --max-rate X,Y,Z   the machine's rate on each axis for the time estimate, in mm/min
-                     (GRBL's $110-$112; default 500,500,500)
-  --acceleration X,Y,Z  each axis's acceleration, in mm/s² (GRBL's $120-$122; default 10,10,10)
+                     (GRBL's $110-$112; default: the machine's, 500,500,500 for grbl)
+  --acceleration X,Y,Z  each axis's acceleration, in mm/s² (GRBL's $120-$122; default:
+                     the machine's, 10,10,10 for grbl)
   --junction-deviation J  how far the machine cuts a corner short, in mm (GRBL's $11;
-                     default 0.01)
-  --machine NAME     write the header, spindle, dwell and end in that controller's words
-                     (default grbl; grbl and linuxcnc write the same program)
-  --list-machines    list the machines --machine takes, one a line
+                     default: the machine's, 0.01 for grbl)
+  --machine NAME     write the header, spindle, dwell and end in that controller's words,
+                     and reckon the time on its rates and accelerations (default grbl;
+                     grbl and linuxcnc write the same program)
   --power P          a laser's power on every cut, 0 to its full power (default: full power,
                      1000 for --machine laser); for a laser only
   --machine-file F   a machine of your own: "key = value" lines starting from a named
