@@ -97,7 +97,8 @@ enum class Option {
     LetterSpacing,
     WordSpacing,
     Mirror,
-    Origin
+    Origin,
+    Passes
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -165,6 +166,7 @@ constexpr OptionName kOptions[] = {
     {"--mirror", Option::Mirror, Takes::Nothing},
     {"--origin", Option::Origin, Takes::Text},
     {"--word-spacing", Option::WordSpacing, Takes::SignedDecimal, -1'000'000, 1'000'000},
+    {"--passes", Option::Passes, Takes::WholeNumber, 1, kMaxPasses},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -380,6 +382,7 @@ struct GivenOptions {
     std::optional<std::pair<int, int>> sheetGrid;  // --sheet: columns and rows
     std::optional<WorkArea> pitch;
     std::string_view power;            // --power, which only makes sense for a laser
+    std::string_view passes;           // --passes, the same
     std::string_view machineFrom;      // --machine or --machine-file; "both" when both were given
     std::string_view needsTextHeight;  // a layout option, which real-size programs take
     std::optional<std::string> textFile;
@@ -499,6 +502,7 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             break;
         }
         case Option::Power: controller.laserPower = value.number; given.power = option.name; break;
+        case Option::Passes: controller.passes = static_cast<int>(value.number); given.passes = option.name; given.needsFeed = option.name; break;
         case Option::Kerning:
             if (const auto on = FindKeyword(kSwitch, text)) request.layout.shaped = *on;
             else return "--kerning takes on or off, not " + Quoted(text);
@@ -534,6 +538,10 @@ std::optional<std::string> LaserProblem(const GivenOptions& given) {
         if (!given.power.empty())
             return "--power is a laser's: this machine has a spindle (use --spindle, or "
                    "--machine laser)";
+        // A spindle's second pass at the same depth cuts the same groove again.
+        if (!given.passes.empty())
+            return "--passes is a laser's: a spindle machine would cut the same groove at the "
+                   "same depth again (use --machine laser)";
         return std::nullopt;
     }
     if (controller.spindleSpeed > 0)

@@ -51,6 +51,8 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
                      grbl and linuxcnc write the same program)
   --power P          a laser's power on every cut, 0 to its full power (default: full power,
                      1000 for --machine laser); for a laser only
+  --passes N         a laser goes over each path N times, 1 to 100 (default 1), an open
+                     path back and forth; for a laser only
   --machine-file F   a machine of your own: "key = value" lines starting from a named
                      machine ("machine = grbl"), overriding its words, work area,
                      kinematics, and start and end code (see the manual)

@@ -67,6 +67,37 @@ ToolPaths ContourPaths(const PlacedGlyphs& glyphs) {
     return contourPaths;
 }
 
+// Each path followed by its further passes; an open path's every other pass runs it back, so
+// that the tool starts each where the one before ended.
+ToolPaths WithPasses(const ToolPaths& paths, int passes) {
+    if (passes <= 1) return paths;
+    ToolPaths repeated;
+    repeated.reserve(paths.size() * static_cast<std::size_t>(passes));
+    for (const ToolPath& path : paths)
+        for (int pass = 0; pass < passes; ++pass) {
+            repeated.push_back(path);
+            if (!path.closed && pass % 2 == 1)
+                std::reverse(repeated.back().points.begin(), repeated.back().points.end());
+        }
+    return repeated;
+}
+
+// Each figure of the outline followed by its further passes.
+TextOutline WithPasses(const TextOutline& outline, int passes) {
+    if (passes <= 1) return outline;
+    TextOutline repeated;
+    repeated.reserve(outline.size() * static_cast<std::size_t>(passes));
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        if (!ClosesFigure(outline[i]) && i + 1 < outline.size()) continue;
+        for (int pass = 0; pass < passes; ++pass)
+            repeated.insert(repeated.end(), outline.begin() + static_cast<std::ptrdiff_t>(start),
+                            outline.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        start = i + 1;
+    }
+    return repeated;
+}
+
 // The lowest y (downward, pixels) of the glyphs and strokes short of the point limit, or 0.
 double LowestPixel(const PlacedGlyphs& glyphs, const ToolPaths& strokes) {
     double lowest = 0;
@@ -219,7 +250,8 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     run.program = WrittenInOrder(
         laidOut, order, PathPoint{0, lowest, 0},
         [&](const ToolPaths& p) {
-            return controller ? GeneratePathProgram(p, settings, scale, flip, *controller)
+            return controller ? GeneratePathProgram(WithPasses(p, controller->passes), settings,
+                                                    scale, flip, *controller)
                               : GeneratePathProgram(p, settings, scale, flip);
         },
         &linked);
@@ -248,7 +280,8 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
     }
     if (strategy.strategy == Strategy::Outline) {
         if (order == PathOrder::Short) traced.outline = OrderFiguresForShortRapids(traced.outline);
-        run.program = controller ? GenerateProgram(traced.outline, settings, *controller)
+        run.program = controller ? GenerateProgram(WithPasses(traced.outline, controller->passes),
+                                                   settings, *controller)
                                  : GenerateProgram(traced.outline, settings);
         return run;
     }
@@ -270,7 +303,8 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
                            0};
     run.program = WrittenInOrder(
         laidOut, settings.scale > 0 ? order : PathOrder::AsIs, origin, [&](const ToolPaths& p) {
-            return controller ? GeneratePathProgram(p, settings, flip, *controller)
+            return controller ? GeneratePathProgram(WithPasses(p, controller->passes), settings,
+                                                    flip, *controller)
                               : GeneratePathProgram(p, settings, flip);
         });
     return run;
