@@ -98,7 +98,9 @@ enum class Option {
     WordSpacing,
     Mirror,
     Origin,
-    Passes
+    Passes,
+    Hatch,
+    HatchAngle
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -167,6 +169,8 @@ constexpr OptionName kOptions[] = {
     {"--origin", Option::Origin, Takes::Text},
     {"--word-spacing", Option::WordSpacing, Takes::SignedDecimal, -1'000'000, 1'000'000},
     {"--passes", Option::Passes, Takes::WholeNumber, 1, kMaxPasses},
+    {"--hatch", Option::Hatch, Takes::Decimal, 1, 1'000'000},
+    {"--hatch-angle", Option::HatchAngle, Takes::SignedDecimal, -180'000, 180'000},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -230,7 +234,8 @@ constexpr Keyword<ProgramUnits> kUnits[] = {{"mm", ProgramUnits::Millimetres},
                                             {"inch", ProgramUnits::Inches}};
 constexpr Keyword<Strategy> kStrategies[] = {{"outline", Strategy::Outline},
                                              {"centerline", Strategy::Centerline},
-                                             {"vcarve", Strategy::VCarve}};
+                                             {"vcarve", Strategy::VCarve},
+                                             {"fill", Strategy::Fill}};
 
 template <typename Value, std::size_t count>
 std::optional<Value> FindKeyword(const Keyword<Value> (&keywords)[count], std::string_view word) {
@@ -377,6 +382,7 @@ struct GivenOptions {
     HeightTexts heights;           // read once the units are known: their decimals depend on them
     std::string_view needsFeed;    // an option that only makes sense with --feed
     std::string_view needsVCarve;  // an option that only makes sense with --strategy vcarve
+    std::string_view needsFill;    // an option that only makes sense with --strategy fill
     std::string_view spindleWait;  // --spindle-wait, which only makes sense with --spindle
     bool serialStartGiven = false;
     std::optional<std::pair<int, int>> sheetGrid;  // --sheet: columns and rows
@@ -465,7 +471,7 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             break;
         case Option::Strategy:
             if (const auto strategy = FindKeyword(kStrategies, text)) request.strategy.strategy = *strategy;
-            else return "--strategy takes outline, centerline or vcarve, not " + Quoted(text);
+            else return "--strategy takes outline, centerline, vcarve or fill, not " + Quoted(text);
             break;
         case Option::WorkAreaSize:
             request.workArea = ReadWorkArea(text);
@@ -525,6 +531,8 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
+        case Option::Hatch: request.strategy.hatch = value.decimal; given.needsFill = option.name; break;
+        case Option::HatchAngle: request.strategy.hatchAngle = value.decimal; given.needsFill = option.name; break;
     }
     // clang-format on
     return std::nullopt;
@@ -550,8 +558,8 @@ std::optional<std::string> LaserProblem(const GivenOptions& given) {
         return "--power " + std::to_string(controller.laserPower) +
                " is above the laser's full power, " + std::to_string(machine.maxPower);
     if (given.request.strategy.strategy == Strategy::VCarve)
-        return "a laser has no V-bit: --strategy vcarve cannot be cut with it; outline and "
-               "centerline can";
+        return "a laser has no V-bit: --strategy vcarve cannot be cut with it; outline, "
+               "centerline and fill can";
     return std::nullopt;
 }
 
@@ -619,6 +627,14 @@ std::optional<std::string> OutputProblem(const GivenOptions& given) {
         return "--work-area measures from X0 Y0 at the bottom left: leave out --origin";
     if (!given.needsVCarve.empty() && request.strategy.strategy != Strategy::VCarve)
         return std::string(given.needsVCarve) + " needs --strategy vcarve";
+    if (!given.needsFill.empty() && request.strategy.strategy != Strategy::Fill)
+        return std::string(given.needsFill) + " needs --strategy fill";
+    if (request.strategy.strategy == Strategy::Fill) {
+        if (request.strategy.hatch <= 0)
+            return "--strategy fill needs --hatch, the spacing of its scan lines";
+        if (!given.heights.textHeight)
+            return "--strategy fill needs --text-height: the spacing is in program units";
+    }
     return BatchProblem(given);
 }
 

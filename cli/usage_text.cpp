@@ -113,10 +113,14 @@ never moves the engraving on the work):
                      centerline: along each letter's centre line at the --depth;
                      vcarve: a V-bit along the centre line, as deep as the letter is wide,
                      so its flanks cut the letter's true shape (--depth is used only by
-                     stroke faces, whose strokes are cut no deeper than --max-depth)
+                     stroke faces, whose strokes are cut no deeper than --max-depth);
+                     fill: each letter's whole area in parallel scan lines, cut back and
+                     forth at the --depth (a laser, or a flat end mill); needs --text-height
   --bit-angle DEG    the V-bit's included angle, 10 to 170 (default 90); vcarve only
   --max-depth D      the deepest V-carve cut, in program units (no cap by default); wider
                      parts are cleared flat at D
+  --hatch S          fill's spacing between scan lines, in program units
+  --hatch-angle DEG  fill's lines, in degrees counterclockwise from X, -180 to 180 (default 0)
   A path that reaches 5000 pixels in x or y is left out whole; standard error counts the
   characters that lost paths.
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "generation/paths/axis_linking.h"
+#include "generation/paths/fill_paths.h"
 #include "generation/paths/medial_axis.h"
 #include "generation/paths/point_limit.h"
 #include "generation/program/job_figures.h"
@@ -48,6 +49,23 @@ double EmPixels(const PlacedGlyphs& glyphs, const EngravingFont& font) {
         if (glyph.identity.source != 0 && glyph.identity.emPixels > 0)
             return glyph.identity.emPixels;
     return std::max(1, std::abs(font.Height));
+}
+
+// The fill's scan lines, `unitsPerPixel` turning its spacing into pixels; refuses `run` (and
+// gives nothing) when the spacing is too fine for the glyphs.
+ToolPaths FillPaths(EngravingRun& run, const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+                    double unitsPerPixel) {
+    const HatchSettings hatch{strategy.hatch / unitsPerPixel, strategy.hatchAngle};
+    const std::size_t lines = HatchLineCount(glyphs, hatch);
+    if (lines <= kMaxHatchLines) return HatchPaths(glyphs, hatch);
+    // The lines grow as the spacing shrinks: this spacing keeps within the cap.
+    const double needed = strategy.hatch * static_cast<double>(lines) / kMaxHatchLines;
+    run.problemKind = RunProblem::Hatch;
+    run.hatchNeeded = static_cast<std::int64_t>(std::ceil(needed * 1000));
+    run.problem = "a spacing of " + ShortestText(run.hatchNeeded, 3) +
+                  " or more is needed for these letters: a finer one takes more than " +
+                  std::to_string(kMaxHatchLines) + " scan lines";
+    return {};
 }
 
 // Every contour of every glyph, closed, at the engraving depth, in the text's frame.
@@ -147,7 +165,10 @@ ToolPaths WithStrokes(ToolPaths laidOut, ToolPaths strokes) {
 ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettings& strategy,
                         const std::optional<ControllerWords>& controller, double unitsPerPixel,
                         double travelHeight, double engravingDepth) {
-    if (order != PathOrder::Short || strategy.strategy == Strategy::Outline) return laidOut;
+    // Scan lines share no ends to link at.
+    if (order != PathOrder::Short || strategy.strategy == Strategy::Outline ||
+        strategy.strategy == Strategy::Fill)
+        return laidOut;
     const double mmPerUnit = controller && controller->units == ProgramUnits::Inches ? 25.4 : 1.0;
     LinkCosts costs;
     costs.mmPerPixel = unitsPerPixel * mmPerUnit;
@@ -224,14 +245,17 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
                           size.decimals};
     const double hundredthsPerPixel =
         scale.stepsPerPixel * 100 / static_cast<double>(StepsPerUnit(size.decimals));
+    const double unit = static_cast<double>(StepsPerUnit(size.decimals));
     ToolPaths laidOut;
     if (strategy.strategy == Strategy::Outline) {
         laidOut = ContourPaths(glyphs);
+    } else if (strategy.strategy == Strategy::Fill) {
+        laidOut = FillPaths(run, glyphs, strategy, scale.stepsPerPixel / unit);
+        if (run.problemKind != RunProblem::None) return run;
     } else {
         if (RefuseMaxDepth(run, glyphs, strategy, hundredthsPerPixel)) return run;
         laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel);
     }
-    const double unit = static_cast<double>(StepsPerUnit(size.decimals));
     ToolPaths linked =
         LinkedInOrder(laidOut, order, strategy, controller, scale.stepsPerPixel / unit,
                       static_cast<double>(size.travelHeight) / unit,
@@ -287,7 +311,14 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
     }
     const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font);
     if (RefuseMaxDepth(run, glyphs, strategy, settings.scale)) return run;
-    ToolPaths laidOut = paths.LayOut(glyphs, strategy, settings.scale);
+    ToolPaths laidOut;
+    if (strategy.strategy == Strategy::Fill) {
+        laidOut = settings.scale > 0 ? FillPaths(run, glyphs, strategy, settings.scale / 100.0)
+                                     : ToolPaths{};
+        if (run.problemKind != RunProblem::None) return run;
+    } else {
+        laidOut = paths.LayOut(glyphs, strategy, settings.scale);
+    }
     if (settings.scale > 0)
         laidOut =
             LinkedInOrder(std::move(laidOut), order, strategy, controller, settings.scale / 100.0,

@@ -50,7 +50,9 @@ class MachineDialect : public CommandLineTest, public ::testing::WithParamInterf
 TEST_P(MachineDialect, WritesOnlyWhatTheControllerTakes) {
     const Dialect& d = GetParam();
     for (const std::vector<std::string>& strategy :
-         {std::vector<std::string>{}, {"--strategy", "vcarve", "--text-height", "12"}}) {
+         {std::vector<std::string>{},
+          {"--strategy", "vcarve", "--text-height", "12"},
+          {"--strategy", "fill", "--hatch", "0.5", "--text-height", "12"}}) {
         std::vector<std::string> arguments{"--font-file",    kDejaVuSans, "--machine", d.machine,
                                            "--feed",         "300",       "--spindle", "9000",
                                            "--spindle-wait", "1.5"};
@@ -234,10 +236,12 @@ TEST_F(CommandLineTest, RefusesABadMachineFile) {
 // GRBL's laser mode: no Z at all, dynamic power once, the power on every cut, the beam off on
 // every travel (G0), M5 at the end.
 TEST_F(CommandLineTest, WritesALaserProgramWithoutZ) {
-    for (const std::vector<std::string>& options : {std::vector<std::string>{},
-                                                    {"--power", "350"},
-                                                    {"--strategy", "centerline"},
-                                                    {"--passes", "2"}}) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{},
+          {"--power", "350"},
+          {"--strategy", "centerline"},
+          {"--passes", "2"},
+          {"--strategy", "fill", "--hatch", "0.4", "--hatch-angle", "-60", "--text-height", "8"}}) {
         std::vector<std::string> arguments{"--font-file", kDejaVuSans, "--machine",
                                            "laser",       "--feed",    "1200"};
         arguments.insert(arguments.end(), options.begin(), options.end());
@@ -333,12 +337,52 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
+    Fill, MachineRefusal,
+    ::testing::Values(
+        Refusal{"without_hatch",
+                {"--machine", "laser", "--feed", "300", "--strategy", "fill", "--text-height", "5"},
+                "--strategy fill needs --hatch, the spacing of its scan lines"},
+        Refusal{"without_text_height",
+                {"--machine", "laser", "--feed", "300", "--strategy", "fill", "--hatch", "0.2"},
+                "--strategy fill needs --text-height: the spacing is in program units"},
+        Refusal{"hatch_without_fill",
+                {"--feed", "300", "--hatch-angle", "45", "--text-height", "5"},
+                "--hatch-angle needs --strategy fill"},
+        Refusal{"no_spacing",
+                {"--feed", "300", "--strategy", "fill", "--hatch", "0", "--text-height", "5"},
+                "--hatch needs a number from 0.001 to 1000 with at most three decimals, not "
+                "\"0\""},
+        Refusal{"negative_spacing",
+                {"--feed", "300", "--strategy", "fill", "--hatch", "-1", "--text-height", "5"},
+                "--hatch needs a number from 0.001 to 1000 with at most three decimals, not "
+                "\"-1\""},
+        Refusal{"angle_beyond_half_a_turn",
+                {"--feed", "300", "--strategy", "fill", "--hatch", "1", "--hatch-angle", "181",
+                 "--text-height", "5"},
+                "--hatch-angle needs a number from -180 to 180 with at most three decimals, not "
+                "\"181\""},
+        Refusal{"too_fine_for_the_job",
+                {"--machine", "laser", "--feed", "300", "--strategy", "fill", "--hatch", "0.003",
+                 "--text-height", "500"},
+                "--hatch: a spacing of 0.004 or more is needed for these letters: a finer one "
+                "takes more than 200000 scan lines"}),
+    [](const auto& info) { return info.param.name; });
+
+// The least spacing a refusal names is taken: the same job is then written whole.
+TEST_F(CommandLineTest, TakesTheSpacingAFineFillIsToldToUse) {
+    const ProcessResult r =
+        Run({"--font-file", kDejaVuSans, "--machine", "laser", "--feed", "300", "--strategy",
+             "fill", "--hatch", "0.004", "--text-height", "500", "--stats", "Hi"});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
     Laser, MachineRefusal,
     ::testing::Values(
         Refusal{"vcarve",
                 {"--machine", "laser", "--feed", "300", "--strategy", "vcarve"},
-                "a laser has no V-bit: --strategy vcarve cannot be cut with it; outline and "
-                "centerline can"},
+                "a laser has no V-bit: --strategy vcarve cannot be cut with it; outline, "
+                "centerline and fill can"},
         Refusal{"spindle",
                 {"--machine", "laser", "--feed", "300", "--spindle", "9000"},
                 "--spindle makes no sense for a laser: its beam's power is --power"},
