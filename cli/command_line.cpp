@@ -99,7 +99,10 @@ enum class Option {
     Mirror,
     Origin,
     Arc,
-    ArcAngle
+    ArcAngle,
+    Passes,
+    Hatch,
+    HatchAngle
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -169,6 +172,9 @@ constexpr OptionName kOptions[] = {
     {"--word-spacing", Option::WordSpacing, Takes::SignedDecimal, -1'000'000, 1'000'000},
     {"--arc", Option::Arc, Takes::SignedDecimal, -100'000'000, 100'000'000},
     {"--arc-angle", Option::ArcAngle, Takes::SignedDecimal, -360'000, 360'000},
+    {"--passes", Option::Passes, Takes::WholeNumber, 1, kMaxPasses},
+    {"--hatch", Option::Hatch, Takes::Decimal, 1, 1'000'000},
+    {"--hatch-angle", Option::HatchAngle, Takes::SignedDecimal, -180'000, 180'000},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -232,7 +238,8 @@ constexpr Keyword<ProgramUnits> kUnits[] = {{"mm", ProgramUnits::Millimetres},
                                             {"inch", ProgramUnits::Inches}};
 constexpr Keyword<Strategy> kStrategies[] = {{"outline", Strategy::Outline},
                                              {"centerline", Strategy::Centerline},
-                                             {"vcarve", Strategy::VCarve}};
+                                             {"vcarve", Strategy::VCarve},
+                                             {"fill", Strategy::Fill}};
 
 template <typename Value, std::size_t count>
 std::optional<Value> FindKeyword(const Keyword<Value> (&keywords)[count], std::string_view word) {
@@ -379,11 +386,13 @@ struct GivenOptions {
     HeightTexts heights;           // read once the units are known: their decimals depend on them
     std::string_view needsFeed;    // an option that only makes sense with --feed
     std::string_view needsVCarve;  // an option that only makes sense with --strategy vcarve
+    std::string_view needsFill;    // an option that only makes sense with --strategy fill
     std::string_view spindleWait;  // --spindle-wait, which only makes sense with --spindle
     bool serialStartGiven = false;
     std::optional<std::pair<int, int>> sheetGrid;  // --sheet: columns and rows
     std::optional<WorkArea> pitch;
     std::string_view power;            // --power, which only makes sense for a laser
+    std::string_view passes;           // --passes, the same
     std::string_view machineFrom;      // --machine or --machine-file; "both" when both were given
     std::string_view needsTextHeight;  // a layout option, which real-size programs take
     std::optional<std::string> textFile;
@@ -391,6 +400,9 @@ struct GivenOptions {
     double wordSpacing = 0;
     std::optional<double> arcRadius;  // program units, turned into ems as the spacings are
     bool arcAngleGiven = false;
+    // The planner's limits as given; the machine's own where not.
+    std::optional<std::array<double, 3>> maxRate, acceleration;
+    std::optional<double> junctionDeviation;
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -445,8 +457,7 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
         case Option::MaxRate:
         case Option::Acceleration:
             if (const auto axes = ReadAxes(text)) {
-                (option.option == Option::MaxRate ? request.machine.maxRate
-                                                  : request.machine.acceleration) = *axes;
+                (option.option == Option::MaxRate ? given.maxRate : given.acceleration) = *axes;
             } else {
                 return std::string(option.name) +
                        " takes three positive numbers for X, Y and Z, such as 500,500,500, not " +
@@ -454,7 +465,7 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             }
             given.needsFeed = option.name;
             break;
-        case Option::JunctionDeviation: request.machine.junctionDeviation = value.decimal; given.needsFeed = option.name; break;
+        case Option::JunctionDeviation: given.junctionDeviation = value.decimal; given.needsFeed = option.name; break;
         case Option::Order:
             if (const auto order = FindKeyword(kOrders, text)) request.order = *order;
             else return "--order takes as-is or short, not " + Quoted(text);
@@ -466,7 +477,7 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             break;
         case Option::Strategy:
             if (const auto strategy = FindKeyword(kStrategies, text)) request.strategy.strategy = *strategy;
-            else return "--strategy takes outline, centerline or vcarve, not " + Quoted(text);
+            else return "--strategy takes outline, centerline, vcarve or fill, not " + Quoted(text);
             break;
         case Option::WorkAreaSize:
             request.workArea = ReadWorkArea(text);
@@ -503,6 +514,7 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             break;
         }
         case Option::Power: controller.laserPower = value.number; given.power = option.name; break;
+        case Option::Passes: controller.passes = static_cast<int>(value.number); given.passes = option.name; given.needsFeed = option.name; break;
         case Option::Kerning:
             if (const auto on = FindKeyword(kSwitch, text)) request.layout.shaped = *on;
             else return "--kerning takes on or off, not " + Quoted(text);
@@ -530,6 +542,8 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
         case Option::ArcAngle: given.request.layout.arcAngle = value.decimal; given.arcAngleGiven = true; break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
+        case Option::Hatch: request.strategy.hatch = value.decimal; given.needsFill = option.name; break;
+        case Option::HatchAngle: request.strategy.hatchAngle = value.decimal; given.needsFill = option.name; break;
     }
     // clang-format on
     return std::nullopt;
@@ -543,6 +557,10 @@ std::optional<std::string> LaserProblem(const GivenOptions& given) {
         if (!given.power.empty())
             return "--power is a laser's: this machine has a spindle (use --spindle, or "
                    "--machine laser)";
+        // A spindle's second pass at the same depth cuts the same groove again.
+        if (!given.passes.empty())
+            return "--passes is a laser's: a spindle machine would cut the same groove at the "
+                   "same depth again (use --machine laser)";
         return std::nullopt;
     }
     if (controller.spindleSpeed > 0)
@@ -551,8 +569,8 @@ std::optional<std::string> LaserProblem(const GivenOptions& given) {
         return "--power " + std::to_string(controller.laserPower) +
                " is above the laser's full power, " + std::to_string(machine.maxPower);
     if (given.request.strategy.strategy == Strategy::VCarve)
-        return "a laser has no V-bit: --strategy vcarve cannot be cut with it; outline and "
-               "centerline can";
+        return "a laser has no V-bit: --strategy vcarve cannot be cut with it; outline, "
+               "centerline and fill can";
     return std::nullopt;
 }
 
@@ -621,6 +639,14 @@ std::optional<std::string> OutputProblem(const GivenOptions& given) {
     if (given.arcAngleGiven && !given.arcRadius) return "--arc-angle needs --arc";
     if (!given.needsVCarve.empty() && request.strategy.strategy != Strategy::VCarve)
         return std::string(given.needsVCarve) + " needs --strategy vcarve";
+    if (!given.needsFill.empty() && request.strategy.strategy != Strategy::Fill)
+        return std::string(given.needsFill) + " needs --strategy fill";
+    if (request.strategy.strategy == Strategy::Fill) {
+        if (request.strategy.hatch <= 0)
+            return "--strategy fill needs --hatch, the spacing of its scan lines";
+        if (!given.heights.textHeight)
+            return "--strategy fill needs --text-height: the spacing is in program units";
+    }
     return BatchProblem(given);
 }
 
@@ -724,6 +750,10 @@ std::optional<std::string> TextProblem(GivenOptions& given) {
 CommandLine CheckRequest(GivenOptions given) {
     EngraveRequest& request = given.request;
     if (given.ForController()) request.controller = given.controller;
+    request.machine = ProfileLimits(given.controller.machine.kinematics);
+    if (given.maxRate) request.machine.maxRate = *given.maxRate;
+    if (given.acceleration) request.machine.acceleration = *given.acceleration;
+    if (given.junctionDeviation) request.machine.junctionDeviation = *given.junctionDeviation;
     if (given.ForController())
         request.workArea = WorkAreaToCheck(request.workArea, given.controller.machine);
     if (auto problem = ControllerProblem(given)) return Refuse(std::move(*problem));

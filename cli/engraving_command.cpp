@@ -95,6 +95,7 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     }
     if (run.problemKind == RunProblem::Arc)
         return Say(kExitUsage, "--arc: the radius is too small for the text: " + run.problem);
+    if (run.problemKind == RunProblem::Hatch) return Say(kExitUsage, "--hatch: " + run.problem);
     if (!run.problem.empty()) return Say(kExitUsage, "--max-depth: " + run.problem);
     const EngravingProgram& program = run.program;
     const JobExtents extents = MeasureExtents(program);

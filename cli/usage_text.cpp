@@ -21,6 +21,7 @@ Turns TEXT into a G-code engraving program (lines end in CR LF) and prints its e
   --svg FILE         also draw the toolpath as an SVG picture (travel blue, cuts red, Y up,
                      one program unit = one SVG unit), viewable in a browser
   -h, --help         show this text;  --version  show the version
+  --list-machines    list the machines --machine takes, one a line
 
 For a controller that runs the program as it is (GRBL, LinuxCNC):
   --feed F           feed rate for cutting moves (a positive number, in program units per
@@ -40,15 +41,18 @@ For a controller that runs the program as it is (GRBL, LinuxCNC):
   --rapid-rate R     a cap on the rapids' rate for the time estimate, in program units
                      per minute (default: the machine's axis rates, 500 mm/min)
   --max-rate X,Y,Z   the machine's rate on each axis for the time estimate, in mm/min
-                     (GRBL's $110-$112; default 500,500,500)
-  --acceleration X,Y,Z  each axis's acceleration, in mm/s² (GRBL's $120-$122; default 10,10,10)
+                     (GRBL's $110-$112; default: the machine's, 500,500,500 for grbl)
+  --acceleration X,Y,Z  each axis's acceleration, in mm/s² (GRBL's $120-$122; default:
+                     the machine's, 10,10,10 for grbl)
   --junction-deviation J  how far the machine cuts a corner short, in mm (GRBL's $11;
-                     default 0.01)
-  --machine NAME     write the header, spindle, dwell and end in that controller's words
-                     (default grbl; grbl and linuxcnc write the same program)
-  --list-machines    list the machines --machine takes, one a line
+                     default: the machine's, 0.01 for grbl)
+  --machine NAME     write the header, spindle, dwell and end in that controller's words,
+                     and reckon the time on its rates and accelerations (default grbl;
+                     grbl and linuxcnc write the same program)
   --power P          a laser's power on every cut, 0 to its full power (default: full power,
                      1000 for --machine laser); for a laser only
+  --passes N         a laser goes over each path N times, 1 to 100 (default 1), an open
+                     path back and forth; for a laser only
   --machine-file F   a machine of your own: "key = value" lines starting from a named
                      machine ("machine = grbl"), overriding its words, work area,
                      kinematics, and start and end code (see the manual)
@@ -114,10 +118,14 @@ never moves the engraving on the work):
                      centerline: along each letter's centre line at the --depth;
                      vcarve: a V-bit along the centre line, as deep as the letter is wide,
                      so its flanks cut the letter's true shape (--depth is used only by
-                     stroke faces, whose strokes are cut no deeper than --max-depth)
+                     stroke faces, whose strokes are cut no deeper than --max-depth);
+                     fill: each letter's whole area in parallel scan lines, cut back and
+                     forth at the --depth (a laser, or a flat end mill); needs --text-height
   --bit-angle DEG    the V-bit's included angle, 10 to 170 (default 90); vcarve only
   --max-depth D      the deepest V-carve cut, in program units (no cap by default); wider
                      parts are cleared flat at D
+  --hatch S          fill's spacing between scan lines, in program units
+  --hatch-angle DEG  fill's lines, in degrees counterclockwise from X, -180 to 180 (default 0)
   A path that reaches 5000 pixels in x or y is left out whole; standard error counts the
   characters that lost paths.
 

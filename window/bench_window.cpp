@@ -252,8 +252,11 @@ void BenchWindow::ShowRunFigures() {
                              ? QStringLiteral("inch")
                              : QStringLiteral("mm");
     JobSize->SetFigure(QStringLiteral("加工范围 ") + JobSizeText(MeasureExtents(program), unit));
+    const MachineLimits limits = choices.controller
+                                     ? ProfileLimits(choices.controller->machine.kinematics)
+                                     : MachineLimits{};
     Job->SetFigure(JobText(MeasureProgramJob(program, Form1->LastSettings(), choices.controller,
-                                             settings_.rapidRate)));
+                                             settings_.rapidRate, limits)));
     Unshaped->SetFigure(UnshapedScriptNotice(run.unshapedScript));
     Busy->SetFigure(QString());
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "generation/paths/fill_paths.h"
 #include "generation/program/engraving_program.h"
 #include "generation/program/program_text.h"
 #include "generation/text/utf8_text.h"
@@ -96,6 +97,12 @@ QString RunProblemText(const EngravingRun& run) {
             return QStringLiteral("字距或词距为负得太多：有字符退到了前一个字符之前");
         case RunProblem::Arc:
             return QStringLiteral("圆弧半径对这段文字太小：有一行比它的圆还长，或字母到达了圆心");
+        case RunProblem::Hatch:
+            return QStringLiteral(
+                       "填充线距太小：这些字母需要 %1 或更大的线距，更小的线距要超过 "
+                       "%2 条扫描线")
+                .arg(Text(ShortestText(run.hatchNeeded, 3)))
+                .arg(kMaxHatchLines);
     }
     // A problem the window has no words for yet still refuses the run.
     return run.problem.empty() ? QString() : RunFailureText(run.problem);

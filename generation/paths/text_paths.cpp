@@ -88,7 +88,8 @@ TextPaths::~TextPaths() = default;
 ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
                             double scale, double pointLimit) {
     ToolPaths laidOut;
-    if (strategy.strategy == Strategy::Outline) return laidOut;
+    if (strategy.strategy == Strategy::Outline || strategy.strategy == Strategy::Fill)
+        return laidOut;
     auto& cache = state_->cache;
     if (cache.size() >= kMaxCachedGlyphs) cache.clear();
 

@@ -17,13 +17,16 @@
 namespace scrivafresa {
 
 // How the tool follows the letters: around their outline (the default program), along their
-// centre lines at the engraving depth, or with a V-bit down their medial axis.
-enum class Strategy { Outline, Centerline, VCarve };
+// centre lines at the engraving depth, with a V-bit down their medial axis, or across their
+// whole region in parallel scan lines at the engraving depth.
+enum class Strategy { Outline, Centerline, VCarve, Fill };
 
 struct StrategySettings {
     Strategy strategy = Strategy::Outline;
     double bitAngle = 90;            // the V-bit's included angle in degrees, 10 to 170
     std::optional<double> maxDepth;  // V-carve's deepest cut in program units; no cap if empty
+    double hatch = 0;                // fill's spacing of its scan lines, program units; above 0
+    double hatchAngle = 0;           // fill's lines, degrees counterclockwise from X
     bool operator==(const StrategySettings&) const = default;
 
     // The included angle of the V-bit that carves the cuts, or 0 when the strategy uses none.
@@ -51,7 +54,8 @@ class TextPaths {
     // the number of threads, each carrying its character. A glyph lying wholly at or beyond
     // the point limit is not computed: a one-point path beyond the limit stands for it, so the
     // program leaves it out and counts its character. `scale` (hundredths of a program unit
-    // per pixel) turns the maximum depth into pixels. Strategy::Outline has no paths.
+    // per pixel) turns the maximum depth into pixels. Strategy::Outline and Strategy::Fill
+    // have no paths here.
     ToolPaths LayOut(const PlacedGlyphs& glyphs, const StrategySettings& strategy, double scale,
                      double pointLimit = kPointLimit);
 

@@ -115,6 +115,9 @@ struct ControllerWords {
     std::int64_t spindleWait = 2000;  // seconds of dwell after the spindle starts; 0: none
     // A laser's power on every cut, 0 to the machine's maxPower; below 0: its maxPower.
     std::int64_t laserPower = -1;
+    // How many times a laser goes over each path (1 to kMaxPasses), each pass straight after
+    // the one before: an open path is run back the other way.
+    int passes = 1;
     // The controller's dialect: its header, spindle, dwell and end words.
     MachineProfile machine = MachineProfiles().front();
     // What a machine file's start and end code may name: the engraved text and the day.
@@ -122,6 +125,8 @@ struct ControllerWords {
     std::string date = {};  // YYYY-MM-DD
     bool operator==(const ControllerWords&) const = default;
 };
+
+inline constexpr int kMaxPasses = 100;
 
 // The longest dwell after the spindle starts: an hour, in thousandths of a second.
 inline constexpr std::int64_t kMaxSpindleWait = 3'600'000;

@@ -7,6 +7,7 @@
 #include "generation/layout/text_arc.h"
 #include "generation/paths/axis_linking.h"
 #include "generation/paths/bent_paths.h"
+#include "generation/paths/fill_paths.h"
 #include "generation/paths/medial_axis.h"
 #include "generation/paths/point_limit.h"
 #include "generation/program/job_figures.h"
@@ -52,6 +53,23 @@ double EmPixels(const PlacedGlyphs& glyphs, const EngravingFont& font) {
     return std::max(1, std::abs(font.Height));
 }
 
+// The fill's scan lines, `unitsPerPixel` turning its spacing into pixels; refuses `run` (and
+// gives nothing) when the spacing is too fine for the glyphs.
+ToolPaths FillPaths(EngravingRun& run, const PlacedGlyphs& glyphs, const StrategySettings& strategy,
+                    double unitsPerPixel) {
+    const HatchSettings hatch{strategy.hatch / unitsPerPixel, strategy.hatchAngle};
+    const std::size_t lines = HatchLineCount(glyphs, hatch);
+    if (lines <= kMaxHatchLines) return HatchPaths(glyphs, hatch);
+    // The lines grow as the spacing shrinks: this spacing keeps within the cap.
+    const double needed = strategy.hatch * static_cast<double>(lines) / kMaxHatchLines;
+    run.problemKind = RunProblem::Hatch;
+    run.hatchNeeded = static_cast<std::int64_t>(std::ceil(needed * 1000));
+    run.problem = "a spacing of " + ShortestText(run.hatchNeeded, 3) +
+                  " or more is needed for these letters: a finer one takes more than " +
+                  std::to_string(kMaxHatchLines) + " scan lines";
+    return {};
+}
+
 // Every contour of every glyph, closed, at the engraving depth, in the text's frame.
 ToolPaths ContourPaths(const PlacedGlyphs& glyphs) {
     ToolPaths contourPaths;
@@ -67,6 +85,37 @@ ToolPaths ContourPaths(const PlacedGlyphs& glyphs) {
                     {p.x + static_cast<double>(glyph.pen), p.y + glyph.baseline, 0});
         }
     return contourPaths;
+}
+
+// Each path followed by its further passes; an open path's every other pass runs it back, so
+// that the tool starts each where the one before ended.
+ToolPaths WithPasses(const ToolPaths& paths, int passes) {
+    if (passes <= 1) return paths;
+    ToolPaths repeated;
+    repeated.reserve(paths.size() * static_cast<std::size_t>(passes));
+    for (const ToolPath& path : paths)
+        for (int pass = 0; pass < passes; ++pass) {
+            repeated.push_back(path);
+            if (!path.closed && pass % 2 == 1)
+                std::reverse(repeated.back().points.begin(), repeated.back().points.end());
+        }
+    return repeated;
+}
+
+// Each figure of the outline followed by its further passes.
+TextOutline WithPasses(const TextOutline& outline, int passes) {
+    if (passes <= 1) return outline;
+    TextOutline repeated;
+    repeated.reserve(outline.size() * static_cast<std::size_t>(passes));
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        if (!ClosesFigure(outline[i]) && i + 1 < outline.size()) continue;
+        for (int pass = 0; pass < passes; ++pass)
+            repeated.insert(repeated.end(), outline.begin() + static_cast<std::ptrdiff_t>(start),
+                            outline.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        start = i + 1;
+    }
+    return repeated;
 }
 
 // The lowest y (downward, pixels) of the glyphs and strokes short of the point limit, or 0.
@@ -119,7 +168,10 @@ ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettin
                         const std::optional<ControllerWords>& controller, double unitsPerPixel,
                         double travelHeight, double engravingDepth,
                         double pointLimit = kPointLimit) {
-    if (order != PathOrder::Short || strategy.strategy == Strategy::Outline) return laidOut;
+    // Scan lines share no ends to link at.
+    if (order != PathOrder::Short || strategy.strategy == Strategy::Outline ||
+        strategy.strategy == Strategy::Fill)
+        return laidOut;
     const double mmPerUnit = controller && controller->units == ProgramUnits::Inches ? 25.4 : 1.0;
     LinkCosts costs;
     costs.mmPerPixel = unitsPerPixel * mmPerUnit;
@@ -221,14 +273,17 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     scale.pointLimit = limit;
     const double hundredthsPerPixel =
         scale.stepsPerPixel * 100 / static_cast<double>(StepsPerUnit(size.decimals));
+    const double unit = static_cast<double>(StepsPerUnit(size.decimals));
     ToolPaths laidOut;
     if (strategy.strategy == Strategy::Outline) {
         laidOut = ContourPaths(glyphs);
+    } else if (strategy.strategy == Strategy::Fill) {
+        laidOut = FillPaths(run, glyphs, strategy, scale.stepsPerPixel / unit);
+        if (run.problemKind != RunProblem::None) return run;
     } else {
         if (RefuseMaxDepth(run, glyphs, strategy, hundredthsPerPixel, limit)) return run;
         laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel, limit);
     }
-    const double unit = static_cast<double>(StepsPerUnit(size.decimals));
     ToolPaths linked =
         LinkedInOrder(laidOut, order, strategy, controller, scale.stepsPerPixel / unit,
                       static_cast<double>(size.travelHeight) / unit,
@@ -262,7 +317,8 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     run.program = WrittenInOrder(
         laidOut, order, PathPoint{0, lowest, 0},
         [&](const ToolPaths& p) {
-            return controller ? GeneratePathProgram(p, settings, scale, flip, *controller)
+            return controller ? GeneratePathProgram(WithPasses(p, controller->passes), settings,
+                                                    scale, flip, *controller)
                               : GeneratePathProgram(p, settings, scale, flip);
         },
         &linked, limit);
@@ -291,13 +347,21 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
     }
     if (strategy.strategy == Strategy::Outline) {
         if (order == PathOrder::Short) traced.outline = OrderFiguresForShortRapids(traced.outline);
-        run.program = controller ? GenerateProgram(traced.outline, settings, *controller)
+        run.program = controller ? GenerateProgram(WithPasses(traced.outline, controller->passes),
+                                                   settings, *controller)
                                  : GenerateProgram(traced.outline, settings);
         return run;
     }
     const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font);
     if (RefuseMaxDepth(run, glyphs, strategy, settings.scale)) return run;
-    ToolPaths laidOut = paths.LayOut(glyphs, strategy, settings.scale);
+    ToolPaths laidOut;
+    if (strategy.strategy == Strategy::Fill) {
+        laidOut = settings.scale > 0 ? FillPaths(run, glyphs, strategy, settings.scale / 100.0)
+                                     : ToolPaths{};
+        if (run.problemKind != RunProblem::None) return run;
+    } else {
+        laidOut = paths.LayOut(glyphs, strategy, settings.scale);
+    }
     if (settings.scale > 0)
         laidOut =
             LinkedInOrder(std::move(laidOut), order, strategy, controller, settings.scale / 100.0,
@@ -313,7 +377,8 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
                            0};
     run.program = WrittenInOrder(
         laidOut, settings.scale > 0 ? order : PathOrder::AsIs, origin, [&](const ToolPaths& p) {
-            return controller ? GeneratePathProgram(p, settings, flip, *controller)
+            return controller ? GeneratePathProgram(WithPasses(p, controller->passes), settings,
+                                                    flip, *controller)
                               : GeneratePathProgram(p, settings, flip);
         });
     return run;

@@ -29,13 +29,14 @@ std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& 
 std::string MaxDepthProblemText(std::int64_t neededThousandths);
 
 // Why a run engraved nothing, for a message in any language.
-enum class RunProblem { None, TextHeight, MaxDepth, Spacing, Arc };
+enum class RunProblem { None, TextHeight, MaxDepth, Spacing, Arc, Hatch };
 
 struct EngravingRun {
     EngravingProgram program;
     std::string problem;  // when set, nothing was engraved; says why, for a message
     RunProblem problemKind = RunProblem::None;  // the same problem, as a value
     std::int64_t maxDepthNeeded = 0;            // RunProblem::MaxDepth: thousandths
+    std::int64_t hatchNeeded = 0;  // RunProblem::Hatch: the least spacing that does, thousandths
     // Nonzero when the text's outline would take more points than this: nothing was engraved.
     std::size_t tooComplexBeyond = 0;
     // The first script of the text that the layout cannot shape ("Arabic", ...; see

@@ -6,6 +6,7 @@
 
 #include "generation/program/job_figures.h"
 #include "generation/program/numbers.h"
+#include "generation/program/program_text.h"
 
 namespace scrivafresa {
 namespace {
@@ -146,6 +147,8 @@ MachineFileReading ReadMachineText(std::string_view text) {
         if (line.empty() || line.front() == '#') continue;
         auto refuse = [&](const std::string& why) {
             reading.problem = "line " + std::to_string(number) + ": " + why;
+            reading.line = number;
+            reading.lineText = std::string(line);
             return reading;
         };
         const std::size_t equals = line.find('=');
@@ -166,6 +169,41 @@ MachineFileReading ReadMachineText(std::string_view text) {
     }
     reading.profile = std::move(profile);
     return reading;
+}
+
+std::string MachineText(const MachineProfile& p) {
+    std::string text = "machine = " + p.name + "\n";
+    auto key = [&](std::string_view name, const std::string& value) {
+        text += std::string(name) + " = " + value + "\n";
+    };
+    std::string preamble;
+    for (const std::string& word : p.preamble) preamble += (preamble.empty() ? "" : ", ") + word;
+    key("preamble", preamble);
+    key("inches", p.takesInches ? "yes" : "no");
+    key("speed_first", p.speedBeforeSpindleWord ? "yes" : "no");
+    key("dwell", p.dwell == DwellUnit::Milliseconds ? "ms" : "s");
+    key("comments", p.comments == CommentStyle::None          ? "none"
+                    : p.comments == CommentStyle::Parentheses ? "parentheses"
+                                                              : "semicolon");
+    key("arcs", p.arcs == ArcSupport::Arcs ? "yes" : "no");
+    key("longest_line", std::to_string(p.longestLine));
+    key("program_end", p.programEnd.empty() ? "none" : p.programEnd);
+    key("max_power", std::to_string(p.maxPower));
+    const char* axes[] = {"x", "y", "z"};
+    for (int a = 0; a < 3; ++a) {
+        if (p.kinematics.maxRate[a] > 0)
+            key(std::string("max_rate_") + axes[a], ShortestText(p.kinematics.maxRate[a], 3));
+        if (p.kinematics.acceleration[a] > 0)
+            key(std::string("acceleration_") + axes[a],
+                ShortestText(p.kinematics.acceleration[a], 3));
+    }
+    if (p.kinematics.junctionDeviation > 0)
+        key("junction_deviation", ShortestText(p.kinematics.junctionDeviation, 3));
+    if (p.workWidth && p.workHeight)
+        key("work_area", ShortestText(*p.workWidth, 4) + "x" + ShortestText(*p.workHeight, 4));
+    for (const std::string& line : p.startCode) key("start", line);
+    for (const std::string& line : p.endCode) key("end", line);
+    return text;
 }
 
 MachineFileReading ReadMachineFile(const std::string& path) {

@@ -39,7 +39,9 @@ namespace scrivafresa {
 
 struct MachineFileReading {
     std::optional<MachineProfile> profile;
-    std::string problem;  // when there is no profile: why, naming the line
+    std::string problem;        // when there is no profile: why, naming the line
+    std::size_t line = 0;       // the line refused, counted from 1; 0: not a line's fault
+    std::string lineText = {};  // that line as written
 };
 
 // The longest line of start or end code, whatever the machine takes.
@@ -50,6 +52,10 @@ inline constexpr std::size_t kMaxMachineFileBytes = 64 * 1024;
 
 MachineFileReading ReadMachineText(std::string_view text);
 MachineFileReading ReadMachineFile(const std::string& path);
+
+// The profile as a machine file that reads back as the same profile: its named machine, then
+// every field but a kinematic limit of 0 (which only a named machine has).
+std::string MachineText(const MachineProfile& profile);
 
 // The placeholders a line of start or end code may hold.
 inline constexpr std::string_view kMachinePlaceholders[] = {"{units}", "{spindle}", "{feed}",

@@ -282,6 +282,16 @@ double RunSeconds(const std::vector<Block>& blocks, int plannerBlocks) {
 
 }  // namespace
 
+MachineLimits ProfileLimits(const Kinematics& kinematics) {
+    MachineLimits limits;
+    for (int axis = 0; axis < 3; ++axis) {
+        limits.maxRate[axis] = static_cast<double>(kinematics.maxRate[axis]) / 1000;
+        limits.acceleration[axis] = static_cast<double>(kinematics.acceleration[axis]) / 1000;
+    }
+    limits.junctionDeviation = static_cast<double>(kinematics.junctionDeviation) / 1000;
+    return limits;
+}
+
 double MachineMinutes(std::string_view programText, const MachineLimits& limits,
                       double startHeight) {
     // The start height is in the program's units: those of its first unit word.

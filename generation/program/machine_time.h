@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "generation/program/machine_profile.h"
+
 namespace scrivafresa {
 
 // What a hobby controller's motion planner allows, in its own units whatever the program's:
@@ -17,6 +19,9 @@ struct MachineLimits {
     int plannerBlocks = 16;                          // the moves the planner looks ahead
     bool operator==(const MachineLimits&) const = default;
 };
+
+// The planner's limits a profile states for its machine.
+MachineLimits ProfileLimits(const Kinematics& kinematics);
 
 // How long a controller of GRBL's kind takes to run a program, in minutes: each straight move
 // (an arc split into chords within the arc tolerance) runs at its feed (G0 at the axes' maximum

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"machine_linuxcnc",
                    {"--feed", "300", "--plunge-feed", "100.5", "--units", "inch", "--text-height",
                     "0.5", "--spindle", "10000", "--machine=linuxcnc", "--kerning", "off", "Hi"},
-                   "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 32 s at F300/F100.5\n"
+                   // The same program, on LinuxCNC's faster axes.
+                   "scrivafresa-cli: cut 3.1 in, rapid 1.2 in, about 8 s at F300/F100.5\n"
                    "-x=0 -y=0 x=0 y=0"}),
     [](const auto& info) { return info.param.name; });
 
@@ -284,6 +286,25 @@ TEST_F(CommandLineTest, ShowsUsageAndVersion) {
     const ProcessResult version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "scrivafresa-cli " SCRIVAFRESA_VERSION "\n");
+}
+
+// The options the help lists under "These need --feed" do need it: none of them answers on
+// its own, as --list-machines does.
+TEST_F(CommandLineTest, HelpListsUnderTheFeedOnlyOptionsThatNeedIt) {
+    const std::string help = Run({"--help"}).out;
+    const std::size_t start = help.find("For a controller that runs the program");
+    const std::size_t end = help.find("These need --feed", start);
+    ASSERT_NE(end, std::string::npos);
+    std::istringstream block(help.substr(start, end - start));
+    int options = 0;
+    for (std::string line; std::getline(block, line);) {
+        if (!line.starts_with("  --")) continue;
+        const std::string option = line.substr(2, line.find_first_of(" ,", 2) - 2);
+        ++options;
+        const ProcessResult alone = Run({option});
+        EXPECT_NE(alone.status, 0) << option << " answers without --feed: " << alone.out;
+    }
+    EXPECT_GT(options, 10);
 }
 
 }  // namespace

@@ -419,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
             "unknown_units", {"--units", "MM", "x"}, "--units takes mm or inch, not \"MM\""},
         RefusedCase{"unknown_strategy",
                     {"--strategy", "pocket", "x"},
-                    "--strategy takes outline, centerline or vcarve, not \"pocket\""},
+                    "--strategy takes outline, centerline, vcarve or fill, not \"pocket\""},
         RefusedCase{"work_area_without_height",
                     {"--work-area", "200", "x"},
                     "--work-area needs a width and a height above 0 such as 200x150 (at most four "

@@ -353,18 +353,21 @@ std::vector<SizedCase> SizedCases() {
     const std::vector<std::pair<std::string, std::vector<std::string>>> strategies = {
         {"outline", {}},
         {"centerline", {"--strategy", "centerline"}},
-        {"vcarve", {"--strategy", "vcarve", "--bit-angle", "60"}}};
+        {"vcarve", {"--strategy", "vcarve", "--bit-angle", "60"}},
+        {"fill", {"--strategy", "fill", "--hatch-angle", "30"}}};
     for (const auto& [strategy, options] : strategies) {
         std::vector<std::string> mm = {"--feed",         "300",    "--plunge-feed", "100.5",
                                        "--text-height",  "12.345", "--travel",      "1.5",
                                        "--depth",        "-0.125", "--spindle",     "9000",
                                        "--spindle-wait", "1.5"};
         mm.insert(mm.end(), options.begin(), options.end());
+        if (strategy == "fill") mm.insert(mm.end(), {"--hatch", "0.4"});
         cases.push_back({"mm_" + strategy, mm, 100.5, 300, "CANON_UNITS_MM"});
         std::vector<std::string> inch = {"--feed",        "12.05",  "--units", "inch",
                                          "--text-height", "0.4321", "--order", "short"};
         inch.insert(inch.end(), options.begin(), options.end());
         if (strategy == "vcarve") inch.insert(inch.end(), {"--max-depth", "0.01"});
+        if (strategy == "fill") inch.insert(inch.end(), {"--hatch", "0.015"});
         cases.push_back({"inch_" + strategy, inch, 12.05, 12.05, "CANON_UNITS_INCHES"});
         // Bent onto a circle, the cuts are many and short.
         mm.insert(mm.end(), {"--arc", "30"});

@@ -112,6 +112,37 @@ TEST_F(CommandLineTest, MachineSettingsChangeOnlyTheTime) {
     }
 }
 
+// A machine's own rates, accelerations and junction deviation set the time unless the options
+// give them: LinuxCNC's faster axes run the same program sooner, and given GRBL's numbers, by
+// option or by machine file, it takes GRBL's time to the second.
+TEST_F(CommandLineTest, TheMachinesKinematicsSetTheTime) {
+    const std::vector<std::string> grblNumbers = {
+        "--max-rate", "500,500,500", "--acceleration", "10,10,10", "--junction-deviation", "0.01"};
+    const ProcessResult grbl = Run(With({"--feed", "300", "--stats"}));
+    ASSERT_EQ(grbl.status, 0) << grbl.err;
+    const ProcessResult linuxcnc = Run(With({"--feed", "300", "--machine", "linuxcnc", "--stats"}));
+    ASSERT_EQ(linuxcnc.status, 0) << linuxcnc.err;
+    const auto lengths = [](const std::string& err) { return err.substr(0, err.find(", about")); };
+    EXPECT_EQ(lengths(linuxcnc.err), lengths(grbl.err));
+    EXPECT_NE(linuxcnc.err, grbl.err) << "the time differs";
+
+    std::vector<std::string> slowed = {"--feed", "300", "--machine", "linuxcnc", "--stats"};
+    slowed.insert(slowed.end(), grblNumbers.begin(), grblNumbers.end());
+    EXPECT_EQ(Run(With(slowed)).err, grbl.err);
+    WriteFile(folder_ / "slow.machine",
+              "machine = linuxcnc\nmax_rate_x = 500\nmax_rate_y = 500\nmax_rate_z = 500\n"
+              "acceleration_x = 10\nacceleration_y = 10\nacceleration_z = 10\n"
+              "junction_deviation = 0.01\n");
+    EXPECT_EQ(Run(With({"--feed", "300", "--machine-file", "slow.machine", "--stats"})).err,
+              grbl.err);
+    // One option given overrides only its own numbers: the axes' rates alone leave LinuxCNC's
+    // accelerations, so the time is not GRBL's.
+    EXPECT_NE(Run(With({"--feed", "300", "--machine", "linuxcnc", "--max-rate", "500,500,500",
+                        "--stats"}))
+                  .err,
+              grbl.err);
+}
+
 TEST_F(CommandLineTest, ShortOrderKeepsTheCutLengthAndShortensTheRapids) {
     const ProcessResult asIs = Run(With({"--stats", "--order", "as-is"}));
     const ProcessResult byDefault = Run(With({"--stats"}));

@@ -4,6 +4,7 @@
 // are written from the controllers' own documentation, not from the program writers' table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <string>
@@ -51,7 +52,8 @@ TEST_P(MachineDialect, WritesOnlyWhatTheControllerTakes) {
     for (const std::vector<std::string>& strategy :
          {std::vector<std::string>{},
           {"--strategy", "vcarve", "--text-height", "12"},
-          {"--text-height", "12", "--arc", "-25", "--arc-angle", "10"}}) {
+          {"--text-height", "12", "--arc", "-25", "--arc-angle", "10"},
+          {"--strategy", "fill", "--hatch", "0.5", "--text-height", "12"}}) {
         std::vector<std::string> arguments{"--font-file",    kDejaVuSans, "--machine", d.machine,
                                            "--feed",         "300",       "--spindle", "9000",
                                            "--spindle-wait", "1.5"};
@@ -236,7 +238,11 @@ TEST_F(CommandLineTest, RefusesABadMachineFile) {
 // every travel (G0), M5 at the end.
 TEST_F(CommandLineTest, WritesALaserProgramWithoutZ) {
     for (const std::vector<std::string>& options :
-         {std::vector<std::string>{}, {"--power", "350"}, {"--strategy", "centerline"}}) {
+         {std::vector<std::string>{},
+          {"--power", "350"},
+          {"--strategy", "centerline"},
+          {"--passes", "2"},
+          {"--strategy", "fill", "--hatch", "0.4", "--hatch-angle", "-60", "--text-height", "8"}}) {
         std::vector<std::string> arguments{"--font-file", kDejaVuSans, "--machine",
                                            "laser",       "--feed",    "1200"};
         arguments.insert(arguments.end(), options.begin(), options.end());
@@ -266,13 +272,118 @@ TEST_F(CommandLineTest, WritesALaserProgramWithoutZ) {
     }
 }
 
+// A program's moves as paths: each a rapid to its start, then the points it cuts through.
+std::vector<std::vector<std::pair<std::string, std::string>>> PathsOf(const std::string& program) {
+    std::vector<std::vector<std::pair<std::string, std::string>>> paths;
+    const std::regex move("G([01]) X(-?[0-9.]+) Y(-?[0-9.]+).*");
+    for (const std::string& line : Lines(program)) {
+        std::smatch m;
+        if (!std::regex_match(line, m, move)) continue;
+        if (m[1] == "0") paths.emplace_back();
+        if (!paths.empty()) paths.back().emplace_back(m[2], m[3]);
+    }
+    return paths;
+}
+
+// --passes: each path again straight after itself, a closed one from its start each time, an
+// open one back and forth; the whole-pixel outline and the real-size paths alike.
+TEST_F(CommandLineTest, GoesOverEachPathForEveryPass) {
+    for (const std::vector<std::string>& job :
+         {std::vector<std::string>{},
+          {"--text-height", "10"},
+          {"--text-height", "10", "--strategy", "centerline"}}) {
+        SCOPED_TRACE(job.empty() ? "outline" : job.back());
+        auto run = [&](const std::string& passes) {
+            std::vector<std::string> arguments{"--font-file", kDejaVuSans, "--machine", "laser",
+                                               "--feed",      "1200",      "--passes",  passes};
+            arguments.insert(arguments.end(), job.begin(), job.end());
+            arguments.push_back("Hi");
+            const ProcessResult r = Run(arguments);
+            EXPECT_EQ(r.status, 0) << r.err;
+            return PathsOf(r.out);
+        };
+        const auto once = run("1");
+        const auto thrice = run("3");
+        ASSERT_GT(once.size(), 1u);
+        ASSERT_EQ(thrice.size(), 3 * once.size());
+        bool anyOpen = false;
+        for (std::size_t i = 0; i < once.size(); ++i) {
+            auto path = once[i];
+            const bool closed = path.front() == path.back();
+            anyOpen |= !closed;
+            EXPECT_EQ(thrice[3 * i], path);
+            auto back = path;
+            if (!closed) std::reverse(back.begin(), back.end());
+            EXPECT_EQ(thrice[3 * i + 1], back) << i;
+            EXPECT_EQ(thrice[3 * i + 2], path);
+        }
+        EXPECT_EQ(anyOpen, job.size() == 4) << "centre lines are open, outlines closed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, MachineRefusal,
+    ::testing::Values(
+        Refusal{"for_a_spindle",
+                {"--machine", "grbl", "--feed", "300", "--passes", "2"},
+                "--passes is a laser's: a spindle machine would cut the same groove at the same "
+                "depth again (use --machine laser)"},
+        Refusal{"without_feed", {"--passes", "2"}, "--passes needs --feed"},
+        Refusal{"none",
+                {"--machine", "laser", "--feed", "300", "--passes", "0"},
+                "--passes needs a whole number from 1 to 100, not \"0\""},
+        Refusal{"too_many",
+                {"--machine", "laser", "--feed", "300", "--passes", "101"},
+                "--passes needs a whole number from 1 to 100, not \"101\""}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Fill, MachineRefusal,
+    ::testing::Values(
+        Refusal{"without_hatch",
+                {"--machine", "laser", "--feed", "300", "--strategy", "fill", "--text-height", "5"},
+                "--strategy fill needs --hatch, the spacing of its scan lines"},
+        Refusal{"without_text_height",
+                {"--machine", "laser", "--feed", "300", "--strategy", "fill", "--hatch", "0.2"},
+                "--strategy fill needs --text-height: the spacing is in program units"},
+        Refusal{"hatch_without_fill",
+                {"--feed", "300", "--hatch-angle", "45", "--text-height", "5"},
+                "--hatch-angle needs --strategy fill"},
+        Refusal{"no_spacing",
+                {"--feed", "300", "--strategy", "fill", "--hatch", "0", "--text-height", "5"},
+                "--hatch needs a number from 0.001 to 1000 with at most three decimals, not "
+                "\"0\""},
+        Refusal{"negative_spacing",
+                {"--feed", "300", "--strategy", "fill", "--hatch", "-1", "--text-height", "5"},
+                "--hatch needs a number from 0.001 to 1000 with at most three decimals, not "
+                "\"-1\""},
+        Refusal{"angle_beyond_half_a_turn",
+                {"--feed", "300", "--strategy", "fill", "--hatch", "1", "--hatch-angle", "181",
+                 "--text-height", "5"},
+                "--hatch-angle needs a number from -180 to 180 with at most three decimals, not "
+                "\"181\""},
+        Refusal{"too_fine_for_the_job",
+                {"--machine", "laser", "--feed", "300", "--strategy", "fill", "--hatch", "0.003",
+                 "--text-height", "500"},
+                "--hatch: a spacing of 0.004 or more is needed for these letters: a finer one "
+                "takes more than 200000 scan lines"}),
+    [](const auto& info) { return info.param.name; });
+
+// The least spacing a refusal names is taken: the same job is then written whole.
+TEST_F(CommandLineTest, TakesTheSpacingAFineFillIsToldToUse) {
+    const ProcessResult r =
+        Run({"--font-file", kDejaVuSans, "--machine", "laser", "--feed", "300", "--strategy",
+             "fill", "--hatch", "0.004", "--text-height", "500", "--stats", "Hi"});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Laser, MachineRefusal,
     ::testing::Values(
         Refusal{"vcarve",
                 {"--machine", "laser", "--feed", "300", "--strategy", "vcarve"},
-                "a laser has no V-bit: --strategy vcarve cannot be cut with it; outline and "
-                "centerline can"},
+                "a laser has no V-bit: --strategy vcarve cannot be cut with it; outline, "
+                "centerline and fill can"},
         Refusal{"spindle",
                 {"--machine", "laser", "--feed", "300", "--spindle", "9000"},
                 "--spindle makes no sense for a laser: its beam's power is --power"},

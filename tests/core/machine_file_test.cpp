@@ -109,6 +109,37 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 1: bad value \"G90,,G94\" for preamble: G or M words separated by commas"}),
     [](const auto& info) { return info.param.name; });
 
+// The refused line itself, for a front end that words the problem in its own language.
+TEST(MachineFileTest, SaysWhichLineItRefused) {
+    const MachineFileReading reading = ReadMachineText("machine = grbl\n# x\n  speed = 3 \r\n");
+    EXPECT_EQ(reading.line, 3u);
+    EXPECT_EQ(reading.lineText, "speed = 3");
+    EXPECT_EQ(ReadMachineText("machine = grbl\n").line, 0u);
+}
+
+// A machine written to a file reads back as the same machine: every named one, and one whose
+// every field a file overrode (the laser's Z, which has no rate, kept as none).
+TEST(MachineFileTest, WritesAMachineThatReadsBackTheSame) {
+    std::vector<MachineProfile> machines = MachineProfiles();
+    const MachineFileReading own = ReadMachineText(
+        "machine = laser\npreamble = G90, G17, G91.1\ninches = no\nspeed_first = yes\n"
+        "dwell = ms\ncomments = semicolon\narcs = no\nlongest_line = 64\nprogram_end = none\n"
+        "max_power = 255\nmax_rate_x = 1200.5\nacceleration_y = 0.001\n"
+        "junction_deviation = 0.025\nwork_area = 300.1234x200.5\n"
+        "start = {units} (engraving {text} on {date})\nstart = {spindle}\nend = M5\n");
+    ASSERT_TRUE(own.profile) << own.problem;
+    machines.push_back(*own.profile);
+    MachineProfile empty = MachineProfiles().front();
+    empty.preamble.clear();
+    machines.push_back(empty);
+    for (const MachineProfile& machine : machines) {
+        SCOPED_TRACE(MachineText(machine));
+        const MachineFileReading back = ReadMachineText(MachineText(machine));
+        ASSERT_TRUE(back.profile) << back.problem;
+        EXPECT_EQ(*back.profile, machine);
+    }
+}
+
 TEST(MachineFileTest, RefusesAFileTooLargeOrUnreadable) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() /

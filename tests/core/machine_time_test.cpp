@@ -62,6 +62,47 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"Inches", "G20\nG1 X1 F10\n", 1 / (10 / 60.0) + (254 / 60.0) / 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each profile's own rates and accelerations: 100 mm along X and 10 mm down Z at F6000, from
+// rest to rest (l / v + v / a while l reaches v² / a), v capped by the axis's rate.
+struct ProfileCase {
+    const char* machine;
+    double xSeconds;
+    double zSeconds;
+};
+
+class ProfileTime : public ::testing::TestWithParam<ProfileCase> {};
+
+TEST_P(ProfileTime, RunsAtTheProfilesRatesAndAccelerations) {
+    const MachineProfile* profile = FindMachineProfile(GetParam().machine);
+    ASSERT_NE(profile, nullptr);
+    const MachineLimits limits = ProfileLimits(profile->kinematics);
+    EXPECT_NEAR(Seconds("G21\nG1 X100 F6000\n", limits), GetParam().xSeconds, 0.001);
+    if (GetParam().zSeconds > 0) {
+        EXPECT_NEAR(Seconds("G21\nG1 Z-10 F6000\n", limits), GetParam().zSeconds, 0.001);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ProfileTime,
+    ::testing::Values(
+        // X 500 mm/min (8.33 mm/s) at 10 mm/s², Z the same.
+        ProfileCase{"grbl", 100 / (500 / 60.0) + (500 / 60.0) / 10,
+                    10 / (500 / 60.0) + (500 / 60.0) / 10},
+        // X 3000 mm/min (50 mm/s) at 100; Z 1000 (16.7 mm/s) at 50.
+        ProfileCase{"grblhal", 2 + 0.5, 10 / (1000 / 60.0) + (1000 / 60.0) / 50},
+        ProfileCase{"fluidnc", 2 + 0.5, 10 / (1000 / 60.0) + (1000 / 60.0) / 50},
+        // X 50 mm/s at 300; Z 25 mm/s at 150.
+        ProfileCase{"linuxcnc", 2 + 50 / 300.0, 10 / 25.0 + 25 / 150.0},
+        // X 2000 mm/min (33.3 mm/s) at 200; Z 16.7 mm/s at 100.
+        ProfileCase{"mach3", 3 + (100 / 3.0) / 200, 10 / (1000 / 60.0) + (1000 / 60.0) / 100},
+        // X 50 mm/s at 1000; Z 300 mm/min (5 mm/s) at 500.
+        ProfileCase{"smoothie", 2 + 0.05, 2 + 5 / 500.0},
+        // X 50 mm/s at 500; Z 5 mm/s at 100.
+        ProfileCase{"marlin", 2 + 0.1, 2 + 5 / 100.0},
+        // X 50 mm/s at 500; no Z.
+        ProfileCase{"laser", 2 + 0.1, 0}),
+    [](const auto& info) { return std::string(info.param.machine); });
+
 // Through a corner the tool keeps within the junction deviation δ of it: at the speed
 // √(a·δ·sin(θ/2) / (1 − sin(θ/2))), θ the angle between the two moves and a the acceleration
 // along the corner's bisector (the axes' 10 mm/s² limit it to 10 / cos(φ) along a direction
