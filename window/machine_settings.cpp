@@ -3,15 +3,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cmath>
 #include <string>
 
+#include "generation/output/replaced_file.h"
 #include "generation/program/height_rules.h"
+#include "generation/program/machine_file.h"
 #include "generation/program/numbers.h"
 #include "generation/program/program_text.h"
 #include "window/field_heights.h"
@@ -260,7 +265,12 @@ MachineSettings LoadMachineSettings() {
     // Each field that does not read as the dialog reads it falls back on its own default.
     for (std::size_t i = 0; i < kSettingFields; ++i)
         if (!reading.problems[i].isEmpty()) texts.fields[i] = fallback.fields[i];
-    return ReadSettingTexts(texts).settings;
+    MachineSettings settings = ReadSettingTexts(texts).settings;
+    // The machine is kept as a machine file's text: one that no longer reads is the default's.
+    if (const std::optional<QString> machine = storedText("machine"))
+        if (auto reading = ReadMachineText(machine->toStdString()); reading.profile)
+            settings.controller.machine = std::move(*reading.profile);
+    return settings;
 }
 
 void StoreMachineSettings(const MachineSettings& settings) {
@@ -273,6 +283,8 @@ void StoreMachineSettings(const MachineSettings& settings) {
                     texts.inches ? QStringLiteral("inch") : QStringLiteral("mm"));
     for (std::size_t i = 0; i < kSettingFields; ++i)
         stored.setValue(QString::fromLatin1(kKeys[i]), texts.fields[i]);
+    stored.setValue(QStringLiteral("machine"),
+                    QString::fromStdString(MachineText(settings.controller.machine)));
     stored.sync();
 }
 
@@ -308,6 +320,32 @@ MachineSettingsDialog::MachineSettingsDialog(const MachineSettings& settings, QW
     inches_ = texts.inches;
     connect(Units, &QComboBox::currentIndexChanged, this,
             [this](int index) { ConvertFields(index == 1); });
+    // The machine, chosen by name or kept in a machine file.
+    machine_ = settings.controller.machine;
+    Machine = new QComboBox(this);
+    SaveMachine = new QPushButton(QStringLiteral("保存…"), this);
+    LoadMachine = new QPushButton(QStringLiteral("载入…"), this);
+    auto* machineRow = new QHBoxLayout;
+    machineRow->addWidget(Machine, 1);
+    machineRow->addWidget(SaveMachine);
+    machineRow->addWidget(LoadMachine);
+    form->insertRow(1, QStringLiteral("机床"), machineRow);
+    ShowMachine();
+    connect(Machine, &QComboBox::activated, this, [this](int index) {
+        if (const MachineProfile* named =
+                FindMachineProfile(Machine->itemData(index).toString().toStdString()))
+            machine_ = *named;
+        ShowMachine();
+    });
+    connect(SaveMachine, &QPushButton::clicked, this, &MachineSettingsDialog::SaveMachineFile);
+    connect(LoadMachine, &QPushButton::clicked, this, &MachineSettingsDialog::LoadMachineFile);
+    chooseMachineFile = [this](bool saving) {
+        const QString filter = QStringLiteral("机床文件 (*.machine);;所有文件 (*)");
+        return saving ? QFileDialog::getSaveFileName(this, QStringLiteral("保存机床"), QString(),
+                                                     filter)
+                      : QFileDialog::getOpenFileName(this, QStringLiteral("载入机床"), QString(),
+                                                     filter);
+    };
     Problem = new QLabel(this);
     Problem->setWordWrap(true);
     form->addRow(Problem);
@@ -346,8 +384,54 @@ void MachineSettingsDialog::ConvertFields(bool toInches) {
     inches_ = toInches;
 }
 
+void MachineSettingsDialog::ShowMachine() {
+    Machine->clear();
+    for (const MachineProfile& named : MachineProfiles())
+        Machine->addItem(QString::fromStdString(named.name), QString::fromStdString(named.name));
+    const MachineProfile* named = FindMachineProfile(machine_.name);
+    if (named && *named == machine_) {
+        Machine->setCurrentIndex(Machine->findData(QString::fromStdString(machine_.name)));
+    } else {
+        Machine->addItem(
+            QStringLiteral("%1（机床文件）").arg(QString::fromStdString(machine_.name)));
+        Machine->setCurrentIndex(Machine->count() - 1);
+    }
+}
+
+void MachineSettingsDialog::SaveMachineFile() {
+    const QString path = chooseMachineFile(true);
+    if (path.isEmpty()) return;
+    ReplacedFile file(path.toStdString(), PipeWithoutReader::Refuse);
+    const bool saved = file.Write(MachineText(machine_)) && file.Commit();
+    Problem->setText(saved ? QString() : QStringLiteral("无法保存机床文件 %1").arg(path));
+}
+
+void MachineSettingsDialog::LoadMachineFile() {
+    const QString path = chooseMachineFile(false);
+    if (path.isEmpty()) return;
+    MachineFileReading reading = ReadMachineFile(path.toStdString());
+    if (!reading.profile) {
+        Problem->setText(
+            reading.line > 0
+                ? QStringLiteral("机床文件第 %1 行无法使用：%2")
+                      .arg(reading.line)
+                      .arg(QString::fromStdString(reading.lineText))
+                : QStringLiteral("无法读取机床文件 %1（不存在、不可读或大于 64 KiB）").arg(path));
+        adjustSize();
+        return;
+    }
+    machine_ = std::move(*reading.profile);
+    Problem->setText(QString());
+    ShowMachine();
+}
+
 void MachineSettingsDialog::accept() {
-    const SettingsReading reading = ReadSettingTexts(FieldTexts());
+    SettingsReading reading = ReadSettingTexts(FieldTexts());
+    // A laser's beam has a power, not a spindle speed.
+    if (machine_.laser && reading.problems[Index(SettingField::SpindleSpeed)].isEmpty() &&
+        reading.settings.controller.spindleSpeed > 0)
+        reading.problems[Index(SettingField::SpindleSpeed)] =
+            QStringLiteral("激光机没有主轴：请清空主轴转速");
     QString first;
     for (std::size_t i = 0; i < kSettingFields; ++i) {
         Fields[i]->setToolTip(reading.problems[i]);
@@ -365,6 +449,7 @@ void MachineSettingsDialog::accept() {
     if (!first.isEmpty()) adjustSize();
     if (!reading.Ok()) return;
     settings_ = reading.settings;
+    settings_.controller.machine = machine_;
     QDialog::accept();
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -15,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace scrivafresa {
 
@@ -100,6 +102,12 @@ class MachineSettingsDialog : public QDialog {
     QComboBox* Units;
     std::array<QLineEdit*, kSettingFields> Fields;
     QLabel* Problem;
+    // The machine: a named one, or one read from a machine file; saved to and loaded from one.
+    QComboBox* Machine;
+    QPushButton* SaveMachine;
+    QPushButton* LoadMachine;
+    // The file chosen to save the machine to (`saving`) or to load it from; empty: none.
+    std::function<QString(bool saving)> chooseMachineFile;
 
     // The settings once accepted.
     const MachineSettings& Settings() const { return settings_; }
@@ -109,7 +117,11 @@ class MachineSettingsDialog : public QDialog {
   private:
     SettingTexts FieldTexts() const;
     void ConvertFields(bool toInches);
+    void ShowMachine();
+    void SaveMachineFile();
+    void LoadMachineFile();
 
+    MachineProfile machine_;
     MachineSettings settings_;
     // The last change of units: the texts before and after it, so that changing back gives
     // the numbers as they were typed rather than twice rounded.

@@ -97,6 +97,8 @@ QString RunProblemText(const EngravingRun& run) {
             return QStringLiteral("字距或词距为负得太多：有字符退到了前一个字符之前");
         case RunProblem::Arc:
             return QStringLiteral("圆弧半径对这段文字太小：有一行比它的圆还长，或字母到达了圆心");
+        case RunProblem::LaserVCarve:
+            return QStringLiteral("激光机没有 V 刀：不能用激光做 V 雕；轮廓、中心线和填充可以");
         case RunProblem::Hatch:
             return QStringLiteral(
                        "填充线距太小：这些字母需要 %1 或更大的线距，更小的线距要超过 "

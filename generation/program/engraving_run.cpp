@@ -391,6 +391,15 @@ EngravingRun EngraveText(OutlineSource& source, TextPaths& paths, std::string_vi
                          const StrategySettings& strategy,
                          const std::optional<ControllerWords>& controller, PathOrder order,
                          const LayoutSettings& layout) {
+    if (controller && controller->machine.laser && strategy.strategy == Strategy::VCarve) {
+        // Its depths would be lost: a laser writes no Z.
+        EngravingRun run;
+        run.problemKind = RunProblem::LaserVCarve;
+        run.problem =
+            "a laser has no V-bit: V-carve cannot be cut with it; outline, centerline "
+            "and fill can";
+        return run;
+    }
     TracedText traced = source.TraceText(text, font);
     std::optional<ControllerWords> words = controller;
     if (words) words->text = text;  // for a machine file's {text}

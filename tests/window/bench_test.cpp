@@ -227,6 +227,17 @@ const QStringList kController = {QStringLiteral("--feed"),        QStringLiteral
                                  QStringLiteral("--units"),       QStringLiteral("mm"),
                                  QStringLiteral("--spindle"),     QStringLiteral("12000")};
 
+// The controller-ready settings of the fixture, for a named machine.
+MachineSettings ForMachine(const char* name) {
+    MachineSettings settings;
+    settings.controllerReady = true;
+    settings.controller.feed = 250'000;
+    settings.controller.plungeFeed = 80'500;
+    settings.controller.spindleSpeed = 12'000'000;
+    settings.controller.machine = *FindMachineProfile(name);
+    return settings;
+}
+
 MachineSettings SizedInUnits(ProgramUnits units, std::int64_t textHeight,
                              std::int64_t spindleWait) {
     MachineSettings settings;
@@ -271,6 +282,10 @@ INSTANTIATE_TEST_SUITE_P(
                           QStringList{QStringLiteral("--strategy"), QStringLiteral("vcarve"),
                                       QStringLiteral("--order"), QStringLiteral("short")} +
                               kController},
+        SameAsCommandLine{
+            "Mach3ForAController", Strategy::Outline, false, true,
+            kController + QStringList{QStringLiteral("--machine"), QStringLiteral("mach3")},
+            ForMachine("mach3")},
         SameAsCommandLine{"TextHeightInMmWithSpindleWait", Strategy::Outline, false, true,
                           kSizedInMm, SizedInUnits(ProgramUnits::Millimetres, 12'500, 500),
                           QStringLiteral("2.5"), QStringLiteral("-0.375")},
@@ -284,6 +299,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An inch program at the pixel scale would be hundreds of inches wide: refused as the command
 // line refuses it, and the memo keeps what it had.
+// A laser writes no Z, so V-carve's depths would be lost: refused as the command line refuses
+// it, naming the strategies that work.
+TEST_F(BenchTest, VCarveWithALaserIsRefused) {
+    MachineSettings settings = ControllerReady();
+    settings.controller.spindleSpeed = 0;
+    settings.controller.machine = *FindMachineProfile("laser");
+    bench->SetSettings(settings);
+    bench->VCarve->trigger();
+    form->TestoDaScrivere->setText(QStringLiteral("H"));
+    form->Generate->click();
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(desktop.errors[0].contains(QStringLiteral("激光机没有 V 刀")))
+        << desktop.errors[0].toStdString();
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+}
+
 TEST_F(BenchTest, AnInchProgramWithoutATextHeightIsRefused) {
     MachineSettings settings = ControllerReady();
     settings.controller.units = ProgramUnits::Inches;
@@ -326,6 +357,7 @@ TEST_F(BenchTest, MachineSettingsAreKeptForTheNextStartAndTheChoicesAreNot) {
             QStringLiteral("0.5625"));
         dialog.Fields[static_cast<std::size_t>(SettingField::WorkAreaSize)]->setText(
             QStringLiteral("8x6.5"));
+        dialog.Machine->activated(dialog.Machine->findData(QStringLiteral("smoothie")));
         dialog.accept();
         return dialog.result() == QDialog::Accepted;
     };
@@ -342,6 +374,7 @@ TEST_F(BenchTest, MachineSettingsAreKeptForTheNextStartAndTheChoicesAreNot) {
     ASSERT_TRUE(chosen.workArea);
     EXPECT_EQ(chosen.workArea->width, 80'000);
     EXPECT_EQ(chosen.workArea->height, 65'000);
+    EXPECT_EQ(chosen.controller.machine.name, "smoothie");
 
     bench.reset();
     BenchWindow next(desktop.Services());

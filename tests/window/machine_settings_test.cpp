@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <functional>
 #include <string>
 
+#include "generation/program/machine_file.h"
 #include "tests/window/desktop_stand_in.h"
 #include "window/bench_window.h"
 
@@ -126,6 +128,55 @@ TEST(MachineSettingsDialogProblems, TheProblemShowsWhole) {
     EXPECT_LE(problem->geometry().bottom(), dialog.height());
     EXPECT_GE(problem->geometry().top(),
               FieldOf(dialog, SettingField::WorkAreaSize)->geometry().bottom());
+}
+
+// 机床: a named machine chosen, saved to a machine file, one's own loaded from one; a bad
+// line named in Chinese with its number, the machine kept as it was.
+TEST(MachineSettingsDialogMachine, ChoosesSavesAndLoadsAMachine) {
+    QTemporaryDir folder;
+    MachineSettingsDialog dialog(MachineSettings{});
+    EXPECT_EQ(dialog.Machine->currentText(), QStringLiteral("grbl"));
+    const int mach3 = dialog.Machine->findData(QStringLiteral("mach3"));
+    ASSERT_GE(mach3, 0);
+    dialog.Machine->setCurrentIndex(mach3);
+    dialog.Machine->activated(mach3);
+
+    QString chosen = folder.filePath(QStringLiteral("mine.machine"));
+    dialog.chooseMachineFile = [&](bool) { return chosen; };
+    dialog.SaveMachine->click();
+    QFile saved(chosen);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), MachineText(*FindMachineProfile("mach3")));
+
+    auto write = [&](const char* name, const char* text) {
+        chosen = folder.filePath(QString::fromLatin1(name));
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("bad.machine", "machine = grbl\n# mine\nspindle_wait = 3\n");
+    dialog.LoadMachine->click();
+    EXPECT_EQ(dialog.Problem->text(), QStringLiteral("机床文件第 3 行无法使用：spindle_wait = 3"));
+    EXPECT_EQ(dialog.Machine->currentText(), QStringLiteral("mach3"));
+    chosen = folder.filePath(QStringLiteral("missing.machine"));
+    dialog.LoadMachine->click();
+    EXPECT_TRUE(dialog.Problem->text().startsWith(QStringLiteral("无法读取机床文件")));
+
+    write("laser.machine", "machine = laser\nmax_power = 255\n");
+    dialog.LoadMachine->click();
+    EXPECT_EQ(dialog.Problem->text(), QString());
+    EXPECT_EQ(dialog.Machine->currentText(), QStringLiteral("laser（机床文件）"));
+    // A laser has no spindle: its speed is refused until cleared.
+    QLineEdit* spindle = dialog.Fields[static_cast<std::size_t>(SettingField::SpindleSpeed)];
+    spindle->setText(QStringLiteral("9000"));
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.Problem->text().contains(QStringLiteral("激光机没有主轴")));
+    spindle->clear();
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.Settings().controller.machine.laser);
+    EXPECT_EQ(dialog.Settings().controller.machine.maxPower, 255);
 }
 
 class MachineSettingsTest : public ::testing::Test {
