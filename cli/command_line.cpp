@@ -97,7 +97,9 @@ enum class Option {
     LetterSpacing,
     WordSpacing,
     Mirror,
-    Origin
+    Origin,
+    Tolerance,
+    Arcs
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -165,6 +167,8 @@ constexpr OptionName kOptions[] = {
     {"--mirror", Option::Mirror, Takes::Nothing},
     {"--origin", Option::Origin, Takes::Text},
     {"--word-spacing", Option::WordSpacing, Takes::SignedDecimal, -1'000'000, 1'000'000},
+    {"--tolerance", Option::Tolerance, Takes::Text},  // the same as --travel
+    {"--arcs", Option::Arcs, Takes::Nothing},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -385,6 +389,7 @@ struct GivenOptions {
     std::optional<std::string> textFile;
     double letterSpacing = 0;  // program units, turned into ems once the text height is known
     double wordSpacing = 0;
+    bool arcs = false;
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -519,6 +524,8 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
+        case Option::Tolerance: given.heights.tolerance = text; given.needsTextHeight = option.name; break;
+        case Option::Arcs: given.arcs = true; given.needsTextHeight = option.name; break;
     }
     // clang-format on
     return std::nullopt;
@@ -729,6 +736,7 @@ CommandLine CheckRequest(GivenOptions given) {
             static_cast<double>(size->emHeight) / static_cast<double>(StepsPerUnit(size->decimals));
         request.layout.letterSpacing = given.letterSpacing / unitsPerEm;
         request.layout.wordSpacing = given.wordSpacing / unitsPerEm;
+        request.settings.unitSize->arcs = given.arcs;
     }
     CommandLine line;
     // Under V-carve the depth is judged only where something is cut at it.

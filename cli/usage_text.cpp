@@ -75,6 +75,10 @@ Layout of real-size programs (these need --text-height):
                      back of clear material)
   --origin P         put X0 Y0 at bottom-left (default), bottom, bottom-right, left, center,
                      right, top-left, top or top-right of the job's box (not with --work-area)
+  --tolerance T      how far the cut may stray from the font's curves, in program units
+                     (default 0.01 mm or 0.0004 in; at most 1)
+  --arcs             write runs of points on a circle as arcs (G2/G3 with I and J) within
+                     the tolerance; a V-carve arc whose depth changes evenly is a helix
 
   --work-area WxH    refuse (exit 2) a program with any point outside 0 <= X <= W,
                      0 <= Y <= H, in program units (such as 200x150 or 7.5x5.25)

@@ -39,6 +39,13 @@ std::int64_t StepsPerUnit(int decimals) {
     return steps;
 }
 
+std::int64_t ToleranceSteps(const UnitSize& size) {
+    if (size.tolerance > 0) return size.tolerance;
+    // Four decimals are inches: 0.0004 in; otherwise 0.01 of the program's unit.
+    if (size.decimals == 4) return 4;
+    return std::max<std::int64_t>(1, StepsPerUnit(size.decimals) / 100);
+}
+
 int UnitDecimals(ProgramUnits units) {
     return units == ProgramUnits::Inches ? 4 : 3;
 }

@@ -188,9 +188,20 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
         run.problem = "the spacing moves a character back past the one before it";
         return run;
     }
-    const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font, layout);
+    // Curves flattened to the tolerance, a fraction of the em whatever its pixels. Arcs on an
+    // outline are fitted to its flattened curves: flattened to a sixteenth of the tolerance, the
+    // arcs may stray the rest of it, less the rounding of the points they pass through. Arcs
+    // on other paths keep within half the tolerance of their points.
+    const double tolerance = static_cast<double>(ToleranceSteps(size));
+    const bool outlineArcs = size.arcs && strategy.strategy == Strategy::Outline;
+    const PlacedGlyphs glyphs = source.GetTextGlyphs(
+        text, font, layout,
+        tolerance / static_cast<double>(size.emHeight) / (outlineArcs ? 16 : 1));
+    const double arcTolerance = !size.arcs    ? 0
+                                : outlineArcs ? std::max(0.5, tolerance * 15 / 16 - 0.75)
+                                              : tolerance / 2;
     const PathScale scale{static_cast<double>(size.emHeight) / EmPixels(glyphs, font),
-                          size.decimals};
+                          size.decimals, arcTolerance};
     const double hundredthsPerPixel =
         scale.stepsPerPixel * 100 / static_cast<double>(StepsPerUnit(size.decimals));
     ToolPaths laidOut;

@@ -32,6 +32,8 @@ EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettin
 struct PathScale {
     double stepsPerPixel = 100;  // steps of 10^-decimals of a program unit per pixel
     int decimals = 2;
+    // Above 0: runs of points within this many steps of a circle are written as arcs (G2/G3).
+    double arcTolerance = 0;
 };
 
 // The same, in the steps of `scale`, with `flip` in those steps; lifts and plunges at the
