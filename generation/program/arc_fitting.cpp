@@ -17,16 +17,15 @@ constexpr double kMostSweep = 1.8 * std::numbers::pi;
 // Arcs wider than this many steps are as good as straight, and their offsets would lengthen
 // the line past what a controller's buffer takes.
 constexpr double kWidestRadius = 1e7;
-// Ends of an arc tried short of its longest, for the next arc to reach further.
-constexpr std::size_t kLookBack = 3;
 
 struct Centre {
     double x = 0;
     double y = 0;
 };
 
+// Lengths here are far from overflowing: the plain root is several times faster than hypot.
 double Hypot(double x, double y) {
-    return std::hypot(x, y);
+    return std::sqrt(x * x + y * y);
 }
 
 // The circle through three points, or nothing when they lie on one line.
@@ -40,40 +39,31 @@ std::optional<Centre> Circumcentre(const ArcPoint& a, const ArcPoint& b, const A
     return Centre{double(a.x) + (cy * b2 - by * c2) / d, double(a.y) + (bx * c2 - cx * b2) / d};
 }
 
-// The angle from `from` to `to` in (-pi, pi].
-double Turn(double from, double to) {
-    double d = to - from;
-    while (d > std::numbers::pi) d -= 2 * std::numbers::pi;
-    while (d <= -std::numbers::pi) d += 2 * std::numbers::pi;
-    return d;
-}
-
 // How far the points from `first` to `last`, and the middles of the segments between them,
-// lie from the circle about (cx, cy) through points[first]; infinite when they do not turn one
-// way around it through less than kMostSweep. `sweeps` gets each point's angle from the start.
+// lie from the circle about (cx, cy) through points[first]; infinite when they do not each turn
+// on the same way around it. With `sweeps`, each point's angle from the start is kept, and a
+// run that turns kMostSweep or more is infinitely far too.
 double Straying(const std::vector<ArcPoint>& points, std::size_t first, std::size_t last, double cx,
                 double cy, bool clockwise, std::vector<double>* sweeps = nullptr) {
     const ArcPoint& a = points[first];
     const double radius = Hypot(double(a.x) - cx, double(a.y) - cy);
     const double sense = clockwise ? -1 : 1;
     double worst = 0, sweep = 0;
-    double angle = std::atan2(double(a.y) - cy, double(a.x) - cx);
+    double qx = double(a.x) - cx, qy = double(a.y) - cy;
     if (sweeps) sweeps->assign(1, 0);
     for (std::size_t k = first + 1; k <= last; ++k) {
-        const ArcPoint& p = points[k];
-        const ArcPoint& q = points[k - 1];
-        const double px = double(p.x), py = double(p.y);
-        worst = std::max(
-            {worst, std::abs(Hypot(px - cx, py - cy) - radius),
-             std::abs(Hypot((px + double(q.x)) / 2 - cx, (py + double(q.y)) / 2 - cy) - radius)});
-        const double next = std::atan2(py - cy, px - cx);
-        const double step = sense * Turn(angle, next);
-        if (!(step > 0)) return INFINITY;
-        sweep += step;
-        angle = next;
-        if (sweeps) sweeps->push_back(sweep);
+        const double px = double(points[k].x) - cx, py = double(points[k].y) - cy;
+        worst = std::max({worst, std::abs(Hypot(px, py) - radius),
+                          std::abs(Hypot((px + qx) / 2, (py + qy) / 2) - radius)});
+        const double cross = sense * (qx * py - qy * px);
+        if (!(cross > 0)) return INFINITY;
+        if (sweeps) {
+            sweep += std::atan2(cross, qx * px + qy * py);
+            sweeps->push_back(sweep);
+        }
+        qx = px, qy = py;
     }
-    return sweep > kMostSweep ? INFINITY : worst;
+    return sweep >= kMostSweep ? INFINITY : worst;
 }
 
 // The arc from points[first] to points[last] as it would be written, or nothing when it strays
@@ -114,9 +104,11 @@ std::optional<FittedArc> ArcThrough(const std::vector<ArcPoint>& points, std::si
     };
     double bulge = bulge0;
     double least = strays(bulge0);
-    if (least > rules.tolerance && last - first > 2 && bulge0 > 0) {
+    // A circle through the middle point that strays more than twice the tolerance is past
+    // what the best circle through the ends can mend.
+    if (least > rules.tolerance && least < 2 * rules.tolerance && last - first > 2 && bulge0 > 0) {
         double lo = bulge0 * 0.5, hi = bulge0 * 1.5;
-        for (int round = 0; round < 24; ++round) {
+        for (int round = 0; round < 16; ++round) {
             const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
             if (strays(m1) < strays(m2))
                 hi = m2;
@@ -227,7 +219,8 @@ std::vector<FittedArc> FitArcs(const std::vector<ArcPoint>& points, const ArcRul
         auto reach = [](const std::optional<FittedArc>& arc, std::size_t from) {
             return arc ? arc->last : from;
         };
-        for (std::size_t back = 1; back <= kLookBack && longest->last >= first + 2 + back; ++back) {
+        for (std::size_t back = 1; back <= rules.lookBack && longest->last >= first + 2 + back;
+             ++back) {
             const std::size_t end = longest->last - back;
             std::optional<FittedArc> shorter = ArcThrough(points, first, end, rules);
             if (!shorter) continue;

@@ -29,6 +29,9 @@ struct FittedArc {
 struct ArcRules {
     double tolerance = 10;     // steps the arc may stray from any point it replaces
     double mmPerStep = 0.001;  // for the controllers' radius checks, made in mm
+    // Ends short of an arc's longest tried, by up to this many points, for the next arc to
+    // reach further: fewer moves for several times the work.
+    std::size_t lookBack = 0;
 };
 
 // Whether a controller takes an arc from `start` with centre offset (i, j) to `end`, all in

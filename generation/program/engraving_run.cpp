@@ -200,8 +200,10 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     const double arcTolerance = !size.arcs    ? 0
                                 : outlineArcs ? std::max(0.5, tolerance * 15 / 16 - 0.75)
                                               : tolerance / 2;
+    // An outline's few long curves are worth looking a few ends back for; a V-carve's many
+    // short paths are not.
     const PathScale scale{static_cast<double>(size.emHeight) / EmPixels(glyphs, font),
-                          size.decimals, arcTolerance};
+                          size.decimals, arcTolerance, outlineArcs ? 3u : 0u};
     const double hundredthsPerPixel =
         scale.stepsPerPixel * 100 / static_cast<double>(StepsPerUnit(size.decimals));
     ToolPaths laidOut;

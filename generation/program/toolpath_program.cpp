@@ -59,7 +59,8 @@ std::optional<ArcRules> ArcRulesOf(const PathScale& scale, const ControllerWords
     if (!(scale.arcTolerance > 0)) return std::nullopt;
     const double mmPerUnit = controller && controller->units == ProgramUnits::Inches ? 25.4 : 1.0;
     return ArcRules{scale.arcTolerance,
-                    mmPerUnit / static_cast<double>(StepsPerUnit(scale.decimals))};
+                    mmPerUnit / static_cast<double>(StepsPerUnit(scale.decimals)),
+                    scale.arcLookBack};
 }
 
 void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const PathScale& scale,
