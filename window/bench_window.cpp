@@ -215,6 +215,8 @@ void BenchWindow::UpdateChoices() {
     if (settings_.controllerReady) {
         choices.controller = settings_.controller;
         choices.textHeight = settings_.textHeight;
+        choices.tolerance = settings_.tolerance;
+        choices.arcs = settings_.arcs;
     }
     choices.workArea = settings_.workArea;
     Form1->SetChoices(choices);
@@ -253,7 +255,7 @@ void BenchWindow::ShowRunFigures() {
                              : QStringLiteral("mm");
     JobSize->SetFigure(QStringLiteral("加工范围 ") + JobSizeText(MeasureExtents(program), unit));
     Job->SetFigure(JobText(MeasureProgramJob(program, Form1->LastSettings(), choices.controller,
-                                             settings_.rapidRate)));
+                                             settings_.rapidRate, settings_.machine)));
     Unshaped->SetFigure(UnshapedScriptNotice(run.unshapedScript));
     Busy->SetFigure(QString());
 }
@@ -301,6 +303,8 @@ void BenchWindow::OpenBatch() {
             return;
         }
         job.settings.unitSize = heights.size;
+        job.settings.unitSize->tolerance = settings_.tolerance;
+        job.settings.unitSize->arcs = settings_.arcs;
     }
     if (const QString problem = BatchNeedsText(job); !problem.isEmpty()) {
         services_.showError(this, problem);
