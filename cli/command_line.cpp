@@ -102,7 +102,9 @@ enum class Option {
     ArcAngle,
     Passes,
     Hatch,
-    HatchAngle
+    HatchAngle,
+    Tolerance,
+    Arcs
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -175,6 +177,8 @@ constexpr OptionName kOptions[] = {
     {"--passes", Option::Passes, Takes::WholeNumber, 1, kMaxPasses},
     {"--hatch", Option::Hatch, Takes::Decimal, 1, 1'000'000},
     {"--hatch-angle", Option::HatchAngle, Takes::SignedDecimal, -180'000, 180'000},
+    {"--tolerance", Option::Tolerance, Takes::Text},  // the same as --travel
+    {"--arcs", Option::Arcs, Takes::Nothing},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -403,6 +407,7 @@ struct GivenOptions {
     // The planner's limits as given; the machine's own where not.
     std::optional<std::array<double, 3>> maxRate, acceleration;
     std::optional<double> junctionDeviation;
+    bool arcs = false;
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -544,6 +549,8 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
         case Option::Hatch: request.strategy.hatch = value.decimal; given.needsFill = option.name; break;
         case Option::HatchAngle: request.strategy.hatchAngle = value.decimal; given.needsFill = option.name; break;
+        case Option::Tolerance: given.heights.tolerance = text; given.needsTextHeight = option.name; break;
+        case Option::Arcs: given.arcs = true; given.needsTextHeight = option.name; break;
     }
     // clang-format on
     return std::nullopt;
@@ -774,6 +781,7 @@ CommandLine CheckRequest(GivenOptions given) {
         if (given.arcRadius) request.layout.arcRadius = EmsOf(*given.arcRadius, *size);
         // Any layout option lifts the pixel limit: the point cap and the work area bound the job.
         request.layout.pointLimit = given.needsTextHeight.empty();
+        request.settings.unitSize->arcs = given.arcs;
     }
     CommandLine line;
     // Under V-carve the depth is judged only where something is cut at it.

@@ -50,6 +50,13 @@ std::optional<std::string> ReadUnitSize(const HeightTexts& texts, ProgramUnits u
                    ", not " + Quoted(**text);
         *value = *steps;
     }
+    if (texts.tolerance) {
+        const auto steps = ReadTextHeight(*texts.tolerance, units);
+        if (!steps || *steps > StepsPerUnit(read.decimals))
+            return "--tolerance needs a number above 0 up to 1 with at most " + decimalsText +
+                   ", not " + Quoted(*texts.tolerance);
+        read.tolerance = *steps;
+    }
     size = read;
     return std::nullopt;
 }

@@ -8,11 +8,13 @@
 
 namespace scrivafresa::cli {
 
-// --travel, --depth and --text-height as given, read together once the units are known.
+// --travel, --depth, --text-height and --tolerance as given, read together once the units are
+// known.
 struct HeightTexts {
     std::optional<std::string> travel;
     std::optional<std::string> depth;
     std::optional<std::string> textHeight;
+    std::optional<std::string> tolerance;  // read like the text height, at most one unit
 };
 
 // Reads the heights into the settings: with a text height, as a unit size at the units'

@@ -84,6 +84,10 @@ Layout of real-size programs (these need --text-height):
                      negative: read along the inside, centred above, next lines further out
   --arc-angle DEG    turn the text's centre counterclockwise around the circle (default:
                      centred on top, or at the bottom for a negative --arc)
+  --tolerance T      how far the cut may stray from the font's curves, in program units
+                     (default 0.01 mm or 0.0004 in; at most 1)
+  --arcs             write runs of points on a circle as arcs (G2/G3 with I and J) within
+                     the tolerance; a V-carve arc whose depth changes evenly is a helix
 
   --work-area WxH    refuse (exit 2) a program with any point outside 0 <= X <= W,
                      0 <= Y <= H, in program units (such as 200x150 or 7.5x5.25)

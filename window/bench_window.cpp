@@ -215,6 +215,8 @@ void BenchWindow::UpdateChoices() {
     if (settings_.controllerReady) {
         choices.controller = settings_.controller;
         choices.textHeight = settings_.textHeight;
+        choices.tolerance = settings_.tolerance;
+        choices.arcs = settings_.arcs;
     }
     choices.workArea = settings_.workArea;
     Form1->SetChoices(choices);
@@ -252,11 +254,9 @@ void BenchWindow::ShowRunFigures() {
                              ? QStringLiteral("inch")
                              : QStringLiteral("mm");
     JobSize->SetFigure(QStringLiteral("加工范围 ") + JobSizeText(MeasureExtents(program), unit));
-    const MachineLimits limits = choices.controller
-                                     ? ProfileLimits(choices.controller->machine.kinematics)
-                                     : MachineLimits{};
+    // The planner's fields of 机床设置, which a chosen machine fills with its own.
     Job->SetFigure(JobText(MeasureProgramJob(program, Form1->LastSettings(), choices.controller,
-                                             settings_.rapidRate, limits)));
+                                             settings_.rapidRate, settings_.machine)));
     Unshaped->SetFigure(UnshapedScriptNotice(run.unshapedScript));
     Busy->SetFigure(QString());
 }
@@ -304,6 +304,8 @@ void BenchWindow::OpenBatch() {
             return;
         }
         job.settings.unitSize = heights.size;
+        job.settings.unitSize->tolerance = settings_.tolerance;
+        job.settings.unitSize->arcs = settings_.arcs;
     }
     if (const QString problem = BatchNeedsText(job); !problem.isEmpty()) {
         services_.showError(this, problem);

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringList>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "generation/output/replaced_file.h"
 #include "generation/program/height_rules.h"
@@ -26,8 +28,9 @@ namespace scrivafresa {
 namespace {
 
 constexpr std::array<const char*, kSettingFields> kKeys = {
-    "feed",        "plungeFeed", "spindleSpeed", "rapidRate", "bitAngle", "maxDepth",
-    "spindleWait", "textHeight", "travelHeight", "depth",     "workArea"};
+    "feed",     "plungeFeed",  "spindleSpeed", "rapidRate",    "bitAngle",
+    "maxDepth", "spindleWait", "textHeight",   "travelHeight", "depth",
+    "workArea", "tolerance",   "maxRate",      "acceleration", "junctionDeviation"};
 
 QString DecimalText(std::int64_t thousandths) {
     return QString::fromStdString(ShortestText(thousandths, 3));
@@ -68,6 +71,19 @@ std::int64_t Converted(std::int64_t steps, int fromDecimals, int toDecimals, boo
     return scaled >= 0 ? (scaled + half) / denominator : -((-scaled + half) / denominator);
 }
 
+// Three numbers for X, Y and Z, "500,500,500", each read as a rate is.
+std::optional<std::array<double, 3>> ReadAxes(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 3) return std::nullopt;
+    std::array<double, 3> axes{};
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto read = ReadRate(Bytes(parts[axis].trimmed()));
+        if (!read) return std::nullopt;
+        axes[static_cast<std::size_t>(axis)] = static_cast<double>(*read) / 1000;
+    }
+    return axes;
+}
+
 }  // namespace
 
 QString MachineSettingsFile() {
@@ -87,7 +103,8 @@ bool operator==(const MachineSettings& a, const MachineSettings& b) {
     return a.controllerReady == b.controllerReady && a.controller == b.controller &&
            a.rapidRate == b.rapidRate && a.bitAngle == b.bitAngle && a.maxDepth == b.maxDepth &&
            a.textHeight == b.textHeight && a.travelHeight == b.travelHeight && a.depth == b.depth &&
-           a.workArea == b.workArea;
+           a.workArea == b.workArea && a.tolerance == b.tolerance && a.arcs == b.arcs &&
+           a.machine == b.machine;
 }
 
 bool SettingsReading::Ok() const {
@@ -172,6 +189,30 @@ SettingsReading ReadSettingTexts(const SettingTexts& texts) {
                 SettingField::WorkAreaSize,
                 QStringLiteral("需要大于 0 的宽和高，如 200x150（各最多四位小数）；留空则不检查"));
     }
+    s.arcs = texts.arcs;
+    if (!text(SettingField::Tolerance).isEmpty()) {
+        const auto steps = ReadTextHeight(Bytes(text(SettingField::Tolerance)), s.controller.units);
+        if (steps && *steps <= StepsPerUnit(UnitDecimals(s.controller.units)))
+            s.tolerance = *steps;
+        else
+            problem(SettingField::Tolerance,
+                    QStringLiteral("需要大于 0、不超过 1 的数，%1；留空则为 0.01 mm（0.0004 in）")
+                        .arg(DecimalsRule(texts.inches)));
+    }
+    for (const auto& [field, axes] :
+         {std::pair{SettingField::MaxRate, &s.machine.maxRate},
+          std::pair{SettingField::Acceleration, &s.machine.acceleration}}) {
+        if (const auto read = ReadAxes(text(field)))
+            *axes = *read;
+        else
+            problem(field,
+                    QStringLiteral("需要 X、Y、Z 三个大于 0 的数，以逗号分开，如 500,500,500"));
+    }
+    if (const auto deviation = ReadDecimal(Bytes(text(SettingField::JunctionDeviation)), 1, 10'000))
+        s.machine.junctionDeviation = *deviation;
+    else
+        problem(SettingField::JunctionDeviation,
+                QStringLiteral("需要 0.001 到 10 之间的毫米数，最多三位小数"));
     return reading;
 }
 
@@ -199,6 +240,17 @@ SettingTexts TextsOf(const MachineSettings& settings) {
         settings.workArea ? StepsText(settings.workArea->width, 4) + QLatin1Char('x') +
                                 StepsText(settings.workArea->height, 4)
                           : QString();
+    texts.arcs = settings.arcs;
+    texts.fields[Index(SettingField::Tolerance)] =
+        settings.tolerance > 0 ? StepsText(settings.tolerance, decimals) : QString();
+    auto axes = [](const std::array<double, 3>& values) {
+        return DecimalText(values[0]) + QLatin1Char(',') + DecimalText(values[1]) +
+               QLatin1Char(',') + DecimalText(values[2]);
+    };
+    texts.fields[Index(SettingField::MaxRate)] = axes(settings.machine.maxRate);
+    texts.fields[Index(SettingField::Acceleration)] = axes(settings.machine.acceleration);
+    texts.fields[Index(SettingField::JunctionDeviation)] =
+        DecimalText(settings.machine.junctionDeviation);
     return texts;
 }
 
@@ -215,8 +267,8 @@ SettingTexts ConvertedTexts(const SettingTexts& texts, bool toInches) {
         if (const auto value = ReadFixed(Bytes(field(f).trimmed()), 3, 0, kMaxRateThousandths))
             field(f) = DecimalText(Converted(*value, 3, std::min(3, to), toInches));
     const std::int64_t highest = kMaxUnitHeight * StepsPerUnit(from);
-    for (SettingField f :
-         {SettingField::TextHeight, SettingField::TravelHeight, SettingField::Depth})
+    for (SettingField f : {SettingField::TextHeight, SettingField::TravelHeight,
+                           SettingField::Depth, SettingField::Tolerance})
         if (const auto value = ReadFixed(Bytes(field(f).trimmed()), from, -highest, highest))
             field(f) = StepsText(Converted(*value, from, to, toInches), to);
     if (const auto area = ReadWorkArea(Bytes(field(SettingField::WorkAreaSize).trimmed())))
@@ -259,6 +311,7 @@ MachineSettings LoadMachineSettings() {
     SettingTexts texts = fallback;
     texts.controllerReady =
         choice("controllerReady", "false", "true").value_or(fallback.controllerReady);
+    texts.arcs = choice("arcs", "false", "true").value_or(fallback.arcs);
     for (std::size_t i = 0; i < kSettingFields; ++i)
         texts.fields[i] = storedText(kKeys[i]).value_or(fallback.fields[i]);
     SettingsReading reading = ReadSettingTexts(texts);
@@ -281,6 +334,8 @@ void StoreMachineSettings(const MachineSettings& settings) {
                     texts.controllerReady ? QStringLiteral("true") : QStringLiteral("false"));
     stored.setValue(QStringLiteral("units"),
                     texts.inches ? QStringLiteral("inch") : QStringLiteral("mm"));
+    stored.setValue(QStringLiteral("arcs"),
+                    texts.arcs ? QStringLiteral("true") : QStringLiteral("false"));
     for (std::size_t i = 0; i < kSettingFields; ++i)
         stored.setValue(QString::fromLatin1(kKeys[i]), texts.fields[i]);
     stored.setValue(QStringLiteral("machine"),
@@ -297,6 +352,8 @@ MachineSettingsDialog::MachineSettingsDialog(const MachineSettings& settings, QW
     ControllerReady = new QCheckBox(QStringLiteral("控制器就绪程序（GRBL、LinuxCNC）"), this);
     ControllerReady->setChecked(texts.controllerReady);
     form->addRow(ControllerReady);
+    Arcs = new QCheckBox(QStringLiteral("圆弧（G2/G3，有文字高度时）"), this);
+    Arcs->setChecked(texts.arcs);
     Units = new QComboBox(this);
     Units->addItems({QStringLiteral("mm"), QStringLiteral("inch")});
     Units->setCurrentIndex(texts.inches ? 1 : 0);
@@ -311,11 +368,16 @@ MachineSettingsDialog::MachineSettingsDialog(const MachineSettings& settings, QW
         QStringLiteral("文字高度（程序单位，空：按像素比例）"),
         QStringLiteral("Z 位移（有文字高度时）"),
         QStringLiteral("Z 雕刻深度（有文字高度时）"),
-        QStringLiteral("工作区域 宽x高（空：不检查）")};
+        QStringLiteral("工作区域 宽x高（空：不检查）"),
+        QStringLiteral("公差（有文字高度时，空：默认）"),
+        QStringLiteral("最大速度 X,Y,Z（mm/min）"),
+        QStringLiteral("加速度 X,Y,Z（mm/s²）"),
+        QStringLiteral("转角偏差（mm）")};
     for (std::size_t i = 0; i < kSettingFields; ++i) {
         Fields[i] = new QLineEdit(texts.fields[i], this);
         form->addRow(captions[i], Fields[i]);
         if (i == Index(SettingField::PlungeFeed)) form->addRow(QStringLiteral("单位"), Units);
+        if (i == Index(SettingField::Tolerance)) form->addRow(Arcs);
     }
     inches_ = texts.inches;
     connect(Units, &QComboBox::currentIndexChanged, this,
@@ -336,6 +398,7 @@ MachineSettingsDialog::MachineSettingsDialog(const MachineSettings& settings, QW
                 FindMachineProfile(Machine->itemData(index).toString().toStdString()))
             machine_ = *named;
         ShowMachine();
+        ShowMachineLimits();
     });
     connect(SaveMachine, &QPushButton::clicked, this, &MachineSettingsDialog::SaveMachineFile);
     connect(LoadMachine, &QPushButton::clicked, this, &MachineSettingsDialog::LoadMachineFile);
@@ -359,6 +422,7 @@ SettingTexts MachineSettingsDialog::FieldTexts() const {
     SettingTexts texts;
     texts.controllerReady = ControllerReady->isChecked();
     texts.inches = Units->currentIndex() == 1;
+    texts.arcs = Arcs->isChecked();
     for (std::size_t i = 0; i < kSettingFields; ++i) texts.fields[i] = Fields[i]->text();
     return texts;
 }
@@ -382,6 +446,28 @@ void MachineSettingsDialog::ConvertFields(bool toInches) {
     }
     for (std::size_t i = 0; i < kSettingFields; ++i) Fields[i]->setText(shown[i]);
     inches_ = toInches;
+}
+
+void MachineSettingsDialog::ShowMachineLimits() {
+    // A machine chosen or loaded brings its own rates, accelerations and junction deviation.
+    MachineSettings limits;
+    limits.machine = ProfileLimits(machine_.kinematics);
+    // A machine without an axis (a laser's Z) keeps what the field says for it.
+    const MachineLimits grbl;
+    for (const auto& [field, axes, fallback] :
+         {std::tuple{SettingField::MaxRate, &limits.machine.maxRate, grbl.maxRate},
+          std::tuple{SettingField::Acceleration, &limits.machine.acceleration,
+                     grbl.acceleration}}) {
+        const auto shown = ReadAxes(Fields[Index(field)]->text());
+        for (std::size_t axis = 0; axis < 3; ++axis)
+            if (!((*axes)[axis] > 0)) (*axes)[axis] = shown ? (*shown)[axis] : fallback[axis];
+    }
+    if (!(limits.machine.junctionDeviation > 0))
+        limits.machine.junctionDeviation = grbl.junctionDeviation;
+    const SettingTexts texts = TextsOf(limits);
+    for (SettingField field :
+         {SettingField::MaxRate, SettingField::Acceleration, SettingField::JunctionDeviation})
+        Fields[Index(field)]->setText(texts.fields[Index(field)]);
 }
 
 void MachineSettingsDialog::ShowMachine() {
@@ -423,6 +509,7 @@ void MachineSettingsDialog::LoadMachineFile() {
     machine_ = std::move(*reading.profile);
     Problem->setText(QString());
     ShowMachine();
+    ShowMachineLimits();
 }
 
 void MachineSettingsDialog::accept() {

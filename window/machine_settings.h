@@ -35,6 +35,11 @@ struct MachineSettings {
     std::int64_t travelHeight = 2'000;
     std::int64_t depth = -1'000;
     std::optional<WorkArea> workArea;  // none: the program is not checked against one
+    // With a text height: how far the cut may stray from the curves, in steps of the units'
+    // decimals (0: 0.01 mm or 0.0004 in), and whether circles are cut as arcs.
+    std::int64_t tolerance = 0;
+    bool arcs = false;
+    MachineLimits machine;  // what the job's time is reckoned on, in mm whatever the units
 };
 
 // The settings of a machine nothing was chosen for, in `units`.
@@ -49,7 +54,8 @@ bool operator==(const MachineSettings& a, const MachineSettings& b);
 // --spindle-wait, --text-height, --travel, --depth and --work-area. An empty plunge feed is the
 // cutting feed, an empty spindle speed leaves the spindle alone, an empty rapid rate is the units'
 // default, an empty maximum depth is no cap, an empty text height is the pixel scale, an empty work
-// area is no check.
+// area is no check. Then --tolerance (empty: the units' default), --max-rate and --acceleration
+// (three numbers for X, Y and Z) and --junction-deviation.
 enum class SettingField {
     Feed,
     PlungeFeed,
@@ -61,13 +67,18 @@ enum class SettingField {
     TextHeight,
     TravelHeight,
     Depth,
-    WorkAreaSize
+    WorkAreaSize,
+    Tolerance,
+    MaxRate,
+    Acceleration,
+    JunctionDeviation
 };
-inline constexpr std::size_t kSettingFields = 11;
+inline constexpr std::size_t kSettingFields = 15;
 
 struct SettingTexts {
     bool controllerReady = false;
     bool inches = false;
+    bool arcs = false;
     std::array<QString, kSettingFields> fields;
 };
 
@@ -99,6 +110,7 @@ class MachineSettingsDialog : public QDialog {
     explicit MachineSettingsDialog(const MachineSettings& settings, QWidget* parent = nullptr);
 
     QCheckBox* ControllerReady;
+    QCheckBox* Arcs;
     QComboBox* Units;
     std::array<QLineEdit*, kSettingFields> Fields;
     QLabel* Problem;
@@ -118,6 +130,7 @@ class MachineSettingsDialog : public QDialog {
     SettingTexts FieldTexts() const;
     void ConvertFields(bool toInches);
     void ShowMachine();
+    void ShowMachineLimits();
     void SaveMachineFile();
     void LoadMachineFile();
 

@@ -119,7 +119,8 @@ void RefuseAtHeightFields(QLineEdit* travelField, const QString& travelProblem,
 
 bool operator==(const RunChoices& a, const RunChoices& b) {
     return a.strategy == b.strategy && a.order == b.order && a.controller == b.controller &&
-           a.textHeight == b.textHeight && a.workArea == b.workArea;
+           a.textHeight == b.textHeight && a.workArea == b.workArea && a.tolerance == b.tolerance &&
+           a.arcs == b.arcs;
 }
 
 TForm1::TForm1(WindowServices services)
@@ -270,6 +271,8 @@ ProgramSettings TForm1::ReadRunSettings() {
             RefuseAtHeightFields(P1, heights.travelProblem, P2, heights.depthProblem);
             ShowFieldWarning(P2, heights.depthWarning);
             settings.unitSize = heights.size;
+            settings.unitSize->tolerance = choices_.tolerance;
+            settings.unitSize->arcs = choices_.arcs;
             break;
         }
         case HeightScale::InchesNeedTextHeight:

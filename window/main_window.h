@@ -40,6 +40,9 @@ struct RunChoices {
     std::optional<std::int64_t> textHeight;
     // A program any point of which lies outside it is refused, the memo left as it was.
     std::optional<WorkArea> workArea;
+    // With a text height: the tolerance in its steps (0: the units' default) and arcs.
+    std::int64_t tolerance = 0;
+    bool arcs = false;
 };
 
 bool operator==(const RunChoices& a, const RunChoices& b);

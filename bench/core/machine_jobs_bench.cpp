@@ -1,6 +1,7 @@
 // The two V-carve jobs at an em of 12 mm, 90° bit, F300, in the text's order and in the
 // short order (joined paths): the compute time next to what the machine sees, as counters:
-// plunges, rapid length, program lines and the machine time on GRBL's default settings.
+// plunges, rapid length, program lines and the machine time on GRBL's default settings; and
+// the short order's jobs with arcs.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -29,12 +30,12 @@ const std::string kDistinctCjk =
 const std::string kTenCjk = "天地玄黄宇宙洪荒日月";
 
 void RunJob(benchmark::State& state, const std::string& text, const std::string& fontFile,
-            PathOrder order) {
+            PathOrder order, bool arcs = false) {
     EngravingProgram program;
     for (auto _ : state) {
         OutlineSource source(fontFile);
         TextPaths paths;
-        program = RunPeerJob(source, paths, text, order).program;
+        program = RunPeerJob(source, paths, text, order, arcs).program;
         benchmark::DoNotOptimize(program.text.data());
     }
     state.counters["plunges"] = static_cast<double>(Plunges(program.text));
@@ -54,6 +55,14 @@ BENCHMARK_CAPTURE(RunJob, ten_cjk_short, kTenCjk, kUMing, PathOrder::Short)
 BENCHMARK_CAPTURE(RunJob, distinct_cjk_85_as_is, kDistinctCjk, kUMing, PathOrder::AsIs)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunJob, distinct_cjk_85_short, kDistinctCjk, kUMing, PathOrder::Short)
+    ->Unit(benchmark::kMillisecond);
+// The same jobs with arcs (G2/G3, helical where the depth changes evenly).
+BENCHMARK_CAPTURE(RunJob, hello_world_short_arcs, "Hello, World!", kDejaVuSans, PathOrder::Short,
+                  true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunJob, ten_cjk_short_arcs, kTenCjk, kUMing, PathOrder::Short, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunJob, distinct_cjk_85_short_arcs, kDistinctCjk, kUMing, PathOrder::Short, true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

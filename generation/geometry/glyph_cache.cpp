@@ -92,7 +92,6 @@ GlyphCache::Entry& GlyphCache::Find(const GlyphIdentity& glyph) {
 const GlyphShape& GlyphCache::Traced(Entry& entry) {
     if (!entry.shape) {
         entry.shape = TraceDrawing(entry.drawing, kFlatteningTolerance, kMaxGlyphPoints);
-        entry.drawing = {};
         cachedPoints_ += entry.shape->points.size();
     }
     return *entry.shape;
@@ -109,6 +108,23 @@ std::int64_t GlyphCache::Advance(const GlyphIdentity& glyph) {
 
 const GlyphShape& GlyphCache::Shape(const GlyphIdentity& glyph) {
     return Traced(Find(glyph));
+}
+
+std::shared_ptr<const GlyphContours> GlyphCache::Contours(const GlyphIdentity& glyph,
+                                                          double tolerance) {
+    Entry& entry = Find(glyph);
+    const GlyphShape& shape = Traced(entry);
+    if (!(tolerance > 0) || tolerance == kFlatteningTolerance || shape.unreadable ||
+        shape.tooComplex)
+        return shape.contours;
+    for (const auto& [kept, contours] : entry.flattened)
+        if (kept == tolerance) return contours;
+    GlyphShape finer = TraceDrawing(entry.drawing, tolerance, kMaxGlyphPoints);
+    std::shared_ptr<const GlyphContours> contours =
+        finer.tooComplex || finer.unreadable ? shape.contours : finer.contours;
+    for (const auto& contour : *contours) cachedPoints_ += contour.size();
+    entry.flattened.emplace_back(tolerance, contours);
+    return contours;
 }
 
 void GlyphCache::MakeRoom() {

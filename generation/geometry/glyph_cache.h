@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "generation/fonts/font_faces.h"
 #include "generation/fonts/glyph_drawing.h"
@@ -50,13 +52,19 @@ class GlyphCache final : public GlyphAdvances {
     std::int64_t Advance(const GlyphIdentity& glyph) override;
     // The glyph's figures; they stay where they are until the next MakeRoom.
     const GlyphShape& Shape(const GlyphIdentity& glyph);
+    // The glyph's contours flattened to within `tolerance` pixels instead of the figures'
+    // sub-pixel flatness, kept per tolerance like the figures. A glyph that would flatten to too
+    // many points at that tolerance keeps the figures' contours.
+    std::shared_ptr<const GlyphContours> Contours(const GlyphIdentity& glyph, double tolerance);
     // Starts afresh once too many glyphs or points are kept. Call before laying out a text.
     void MakeRoom();
 
   private:
     struct Entry {
-        GlyphDrawing drawing;  // dropped once the shape is traced
+        GlyphDrawing drawing;  // kept for the contours of other tolerances
         std::optional<GlyphShape> shape;
+        // Contours at tolerances other than the figures', by tolerance; a run asks for one.
+        std::vector<std::pair<double, std::shared_ptr<const GlyphContours>>> flattened;
     };
     Entry& Find(const GlyphIdentity& glyph);
     const GlyphShape& Traced(Entry& entry);

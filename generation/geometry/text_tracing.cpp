@@ -124,9 +124,13 @@ TracedText TraceLayout(const TextLayout& layout, GlyphCache& glyphs) {
     return layout.strokes ? TraceStrokeFace(layout, glyphs) : TraceOutlineFace(layout, glyphs);
 }
 
-void AttachContours(PlacedGlyphs& placed, GlyphCache& glyphs) {
-    for (PlacedGlyph& glyph : placed)
-        if (glyph.identity.face) glyph.contours = glyphs.Shape(glyph.identity).contours;
+void AttachContours(PlacedGlyphs& placed, GlyphCache& glyphs, double emFraction) {
+    for (PlacedGlyph& glyph : placed) {
+        if (!glyph.identity.face) continue;
+        glyph.contours = emFraction > 0
+                             ? glyphs.Contours(glyph.identity, emFraction * glyph.identity.emPixels)
+                             : glyphs.Shape(glyph.identity).contours;
+    }
 }
 
 }  // namespace scrivafresa

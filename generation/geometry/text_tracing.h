@@ -23,7 +23,8 @@ struct TracedText {
 // bars are open figures, a PT_MOVETO point and PT_LINETO points, never closed back.
 TracedText TraceLayout(const TextLayout& layout, GlyphCache& glyphs);
 
-// Attaches each outline face glyph's contours to its place in the layout.
-void AttachContours(PlacedGlyphs& placed, GlyphCache& glyphs);
+// Attaches each outline face glyph's contours to its place in the layout, flattened to within
+// `emFraction` of the glyph's em when above 0, else to the figures' sub-pixel flatness.
+void AttachContours(PlacedGlyphs& placed, GlyphCache& glyphs, double emFraction = 0);
 
 }  // namespace scrivafresa

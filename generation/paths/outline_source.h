@@ -53,9 +53,10 @@ class OutlineSource {
     // entry per character with its contours and one per underline or strike-out bar (whose
     // contours are in the text's frame, at pen 0 and baseline 0, and whose character is one
     // past the last). In a stroke face only the characters that an outline face draws in its
-    // place. Contours are traced once per glyph and kept like the flattened glyphs.
+    // place. Contours are traced once per glyph and kept like the flattened glyphs; with
+    // `emFraction` above 0, curves are flattened to within that fraction of the em.
     PlacedGlyphs GetTextGlyphs(std::string_view text, const EngravingFont& font,
-                               const LayoutSettings& layout = {});
+                               const LayoutSettings& layout = {}, double emFraction = 0);
 
     FaceInUse Resolve(const EngravingFont& font);
 

@@ -44,6 +44,13 @@ double EmsOf(double units, const UnitSize& size) {
            static_cast<double>(size.emHeight);
 }
 
+std::int64_t ToleranceSteps(const UnitSize& size) {
+    if (size.tolerance > 0) return size.tolerance;
+    // Four decimals are inches: 0.0004 in; otherwise 0.01 of the program's unit.
+    if (size.decimals == 4) return 4;
+    return std::max<std::int64_t>(1, StepsPerUnit(size.decimals) / 100);
+}
+
 int UnitDecimals(ProgramUnits units) {
     return units == ProgramUnits::Inches ? 4 : 3;
 }

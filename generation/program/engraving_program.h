@@ -30,8 +30,15 @@ struct UnitSize {
     std::int64_t emHeight = 10'000;        // in steps, above 0
     std::int64_t travelHeight = 2'000;     // Z of every lift, in steps
     std::int64_t engravingDepth = -1'000;  // Z of every plunge, in steps
+    // How far the cut may stray from the font's curves, in steps; 0: 0.01 mm (10 steps at
+    // three decimals) or 0.0004 in (4 steps at four).
+    std::int64_t tolerance = 0;
+    bool arcs = false;  // write runs of points on a circle as G2/G3 arcs
     bool operator==(const UnitSize&) const = default;
 };
+
+// The unit size's tolerance in its steps, its default filled in.
+std::int64_t ToleranceSteps(const UnitSize& size);
 
 struct ProgramSettings {
     int scale = 100;                   // hundredths of a program unit per pixel

@@ -266,11 +266,26 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
         }
         arc = std::move(fit.arc);
     }
-    const double limit = KeepsPointLimit(text, layout) ? kPointLimit : kNoPointLimit;
-    const PlacedGlyphs glyphs = source.GetTextGlyphs(text, font, layout);
+    // Curves flattened to the tolerance, a fraction of the em whatever its pixels. Arcs on an
+    // outline are fitted to its flattened curves: flattened to a sixteenth of the tolerance, the
+    // arcs may stray the rest of it, less the rounding of the points they pass through. Arcs
+    // on other paths keep within half the tolerance of their points.
+    const double tolerance = static_cast<double>(ToleranceSteps(size));
+    const bool outlineArcs = size.arcs && strategy.strategy == Strategy::Outline;
+    const PlacedGlyphs glyphs = source.GetTextGlyphs(
+        text, font, layout,
+        tolerance / static_cast<double>(size.emHeight) / (outlineArcs ? 16 : 1));
+    const double arcTolerance = !size.arcs    ? 0
+                                : outlineArcs ? std::max(0.5, tolerance * 15 / 16 - 0.75)
+                                              : tolerance / 2;
     const double emPixels = EmPixels(glyphs, font);
     PathScale scale{static_cast<double>(size.emHeight) / emPixels, size.decimals};
+    const double limit = KeepsPointLimit(text, layout) ? kPointLimit : kNoPointLimit;
     scale.pointLimit = limit;
+    scale.arcTolerance = arcTolerance;
+    // An outline's few long curves are worth looking a few ends back for; a V-carve's many
+    // short paths are not.
+    scale.arcLookBack = outlineArcs ? 3u : 0u;
     const double hundredthsPerPixel =
         scale.stepsPerPixel * 100 / static_cast<double>(StepsPerUnit(size.decimals));
     const double unit = static_cast<double>(StepsPerUnit(size.decimals));

@@ -21,7 +21,19 @@ double Distance(const Position& a, const Position& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-enum class Motion { None, Rapid, Feed };
+enum class Motion { None, Rapid, Feed, Clockwise, Counterclockwise };
+
+// The length of an arc (a helix when Z changes) from `at` to `to` about the centre at offset
+// (i, j) from `at`, turning one way as G2 or G3 does; a full turn when it ends where it starts.
+double ArcLength(const Position& at, const Position& to, double i, double j, bool clockwise) {
+    const double cx = at.x + i, cy = at.y + j;
+    const double from = std::atan2(at.y - cy, at.x - cx), end = std::atan2(to.y - cy, to.x - cx);
+    double sweep = clockwise ? from - end : end - from;
+    constexpr double kTurn = 2 * 3.14159265358979323846;
+    if (sweep <= 1e-12) sweep += kTurn;
+    const double radius = std::hypot(i, j);
+    return std::hypot(sweep * radius, to.z - at.z);
+}
 
 // The value of a word such as "X12.50", if its number reads in full.
 std::optional<double> WordNumber(std::string_view word) {
@@ -62,6 +74,7 @@ JobFigures MeasureProgram(std::string_view programText, double startHeight) {
     double feed = 0;
     for (std::string_view line : ProgramLines(programText)) {
         Position to = at;
+        double i = 0, j = 0;
         bool moves = false;
         bool dwells = false;
         double seconds = 0;
@@ -74,6 +87,10 @@ JobFigures MeasureProgram(std::string_view programText, double startHeight) {
             if (!number) continue;
             if (word[0] == 'G' && *number == 0) motion = Motion::Rapid;
             if (word[0] == 'G' && *number == 1) motion = Motion::Feed;
+            if (word[0] == 'G' && *number == 2) motion = Motion::Clockwise;
+            if (word[0] == 'G' && *number == 3) motion = Motion::Counterclockwise;
+            if (word[0] == 'I') i = *number;
+            if (word[0] == 'J') j = *number;
             if (word[0] == 'F') feed = *number;
             if (word[0] == 'G' && *number == 4) dwells = true;
             if (word[0] == 'P') seconds = *number;
@@ -88,11 +105,13 @@ JobFigures MeasureProgram(std::string_view programText, double startHeight) {
         }
         if (dwells && seconds > 0) figures.dwellMinutes += seconds / 60;
         if (!moves) continue;
-        const double length = Distance(at, to);
+        const double length = motion == Motion::Clockwise || motion == Motion::Counterclockwise
+                                  ? ArcLength(at, to, i, j, motion == Motion::Clockwise)
+                                  : Distance(at, to);
         at = to;
         if (motion == Motion::Rapid) {
             figures.rapidLength += length;
-        } else if (motion == Motion::Feed) {
+        } else if (motion != Motion::None) {
             figures.cutLength += length;
             if (feed > 0)
                 figures.feedMinutes += length / feed;

@@ -23,7 +23,8 @@ struct JobFigures {
 };
 
 // Measures a program by reading its lines back, as a controller would: straight moves from
-// X0 Y0 at `startHeight`, G0 and G1 modal, F modal, every other word without motion.
+// X0 Y0 at `startHeight`, G0 and G1 modal, G2 and G3 arcs (I and J from where they start) by
+// their length along the arc, F modal, every other word without motion.
 JobFigures MeasureProgram(std::string_view programText, double startHeight);
 
 // Where a program's points lie, as written (Y upward), in steps of 10^-decimals of a program

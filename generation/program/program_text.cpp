@@ -171,6 +171,17 @@ std::size_t ProgramText::Cut(std::int64_t x, std::int64_t y, std::int64_t z) {
     return Finish(end);
 }
 
+std::size_t ProgramText::Arc(bool clockwise, std::int64_t x, std::int64_t y, std::int64_t i,
+                             std::int64_t j, const std::int64_t* z) {
+    char* end = WriteMove(Room(), clockwise ? "G2 X" : "G3 X", x, y, decimals_);
+    if (z && !laser_) end = WriteText(WriteFixed(WriteText(end, "Z"), *z, decimals_), " ");
+    end = WriteText(WriteFixed(WriteText(end, "I"), i, decimals_), " J");
+    end = WriteText(WriteFixed(end, j, decimals_), " ");
+    if (laser_) end = WriteText(WriteInteger(WriteText(end, "S"), power_), " ");
+    if (cutFeed_ != feedInForce_) end = Feed(end, cutFeed_);
+    return Finish(end);
+}
+
 std::size_t ProgramText::LiftTo(std::int64_t z) {
     if (laser_) [[unlikely]]
         return lineCount_;

@@ -46,6 +46,11 @@ class ProgramText {
     std::size_t PlungeTo(std::int64_t z);                             // "G1 Z-0.53"
     std::size_t Cut(std::int64_t x, std::int64_t y, std::int64_t z);  // "G1 X.. Y.. Z-0.53 "
     std::size_t LiftTo(std::int64_t z);                               // "G0 Z2.00"
+    // An arc in the XY plane to (x, y) about the centre at offset (i, j) from where the tool
+    // is, clockwise (G2) or not (G3), at the engraving depth or down to `z` (a helix):
+    // "G2 X.. Y.. I.. J.. " or "G2 X.. Y.. Z.. I.. J.. ".
+    std::size_t Arc(bool clockwise, std::int64_t x, std::int64_t y, std::int64_t i, std::int64_t j,
+                    const std::int64_t* z = nullptr);
 
     // Words a controller needs around the moves above.
     std::size_t Words(std::string_view words);  // a fixed line, such as "G90"

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 
 #include "generation/fonts/engraving_font.h"
+#include "generation/program/arc_fitting.h"
 #include "generation/program/program_text.h"
 #include "generation/program/program_writer.h"
 
@@ -37,9 +39,36 @@ void Lift(ProgramText& text, const ProgramSettings& settings) {
         text.Lift(settings.travelHeight);
 }
 
+// The arcs of a path's points, Y flipped as they are written.
+std::vector<FittedArc> FitArcsOf(const std::vector<ScaledPoint>& points, std::int64_t flip,
+                                 const ArcRules& rules, std::vector<ArcPoint>& arcPoints) {
+    arcPoints.clear();
+    for (const ScaledPoint& p : points) arcPoints.push_back({p.x, flip - p.y, p.depth});
+    return FitArcs(arcPoints, rules);
+}
+
+// The moves that cut a path of `points` points with these arcs.
+std::size_t Moves(const std::vector<FittedArc>& arcs, std::size_t points) {
+    std::size_t moves = points - 1;
+    for (const FittedArc& arc : arcs) moves -= arc.last - arc.first - 1;
+    return moves;
+}
+
+// The arcs' rules when the scale asks for arcs; the controllers check radii in mm.
+std::optional<ArcRules> ArcRulesOf(const PathScale& scale, const ControllerWords* controller) {
+    if (!(scale.arcTolerance > 0)) return std::nullopt;
+    const double mmPerUnit = controller && controller->units == ProgramUnits::Inches ? 25.4 : 1.0;
+    return ArcRules{scale.arcTolerance,
+                    mmPerUnit / static_cast<double>(StepsPerUnit(scale.decimals)),
+                    scale.arcLookBack};
+}
+
 void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const PathScale& scale,
-              std::int64_t flip, ProgramText& text, EngravingProgram& program) {
+              std::int64_t flip, const std::optional<ArcRules>& arcs, ProgramText& text,
+              EngravingProgram& program) {
     const double perPixel = scale.stepsPerPixel;
+    std::vector<ArcPoint> arcPoints;
+    std::vector<FittedArc> fitted;
     const std::int64_t unit = StepsPerUnit(scale.decimals);
     // The preview draws one pixel per program unit.
     auto preview = [unit](std::int64_t steps) { return static_cast<int>(steps / unit); };
@@ -63,6 +92,24 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
         if (path.closed && points.size() > 1 && points.back() != points.front())
             points.push_back(points.front());
 
+        if (arcs) {
+            fitted = FitArcsOf(points, flip, *arcs, arcPoints);
+            // A closed path whose first and last arcs meet where it starts is begun where its
+            // last arc began instead, so that the two may join, when that takes fewer moves.
+            if (path.closed && !varying && points.size() > 3 && points.back() == points.front() &&
+                !fitted.empty() && fitted.front().first == 0 &&
+                fitted.back().last == points.size() - 1 && fitted.back().first > 0) {
+                std::vector<ScaledPoint> turned(points.begin() + fitted.back().first,
+                                                points.end() - 1);
+                turned.insert(turned.end(), points.begin(),
+                              points.begin() + fitted.back().first + 1);
+                std::vector<FittedArc> refitted = FitArcsOf(turned, flip, *arcs, arcPoints);
+                if (Moves(refitted, turned.size()) < Moves(fitted, points.size())) {
+                    points = std::move(turned);
+                    fitted = std::move(refitted);
+                }
+            }
+        }
         std::uint32_t pen = kColorBlue;
         auto stroke = [&](const ScaledPoint& p, StrokeKind kind, std::size_t line) {
             program.strokes.push_back(
@@ -79,7 +126,22 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
             text.Plunge(settings.engravingDepth);
         pen = kColorRed;
         Include(box, first);
+        auto arc = fitted.begin();
         for (std::size_t i = 1; i < points.size(); ++i) {
+            if (arcs && arc != fitted.end() && arc->first == i - 1) {
+                // The preview keeps the points the arc passes through, each drawing its line.
+                const ScaledPoint& end = points[arc->last];
+                const std::int64_t z = -end.depth;
+                const std::size_t line = text.Arc(arc->clockwise, end.x, flip - end.y, arc->i,
+                                                  arc->j, varying ? &z : nullptr);
+                for (; i <= arc->last; ++i) {
+                    stroke(points[i], StrokeKind::Cut, line);
+                    Include(box, points[i]);
+                }
+                i = arc->last;
+                ++arc;
+                continue;
+            }
             const ScaledPoint& p = points[i];
             const std::size_t line =
                 varying ? text.Cut(p.x, flip - p.y, -p.depth) : text.Cut(p.x, flip - p.y);
@@ -103,7 +165,7 @@ EngravingProgram WritePaths(const ToolPaths& paths, const ProgramSettings& setti
         return !path.points.empty() && IsWritten(path, scale.pointLimit);
     });
     ProgramWriter writer(scale.decimals, controller, cuts);
-    CutPaths(paths, settings, scale, flip, writer.Text(), program);
+    CutPaths(paths, settings, scale, flip, ArcRulesOf(scale, controller), writer.Text(), program);
     if (writer.LiftsAtEnd()) Lift(writer.Text(), settings);
     writer.Finish(program);
     return program;

@@ -5,6 +5,7 @@
 // (engraving_program.h), whose whole-pixel tracing must stay as it is; the two share the
 // writer they write through (program_writer.h).
 
+#include <cstddef>
 #include <cstdint>
 
 #include "generation/geometry/text_outline.h"
@@ -34,6 +35,9 @@ struct PathScale {
     double stepsPerPixel = 100;  // steps of 10^-decimals of a program unit per pixel
     int decimals = 2;
     double pointLimit = kPointLimit;  // pixels; a path reaching it is left out whole
+    // Above 0: runs of points within this many steps of a circle are written as arcs (G2/G3).
+    double arcTolerance = 0;
+    std::size_t arcLookBack = 0;  // see ArcRules
 };
 
 // The same, in the steps of `scale`, with `flip` in those steps; lifts and plunges at the

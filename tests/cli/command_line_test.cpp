@@ -478,6 +478,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--feed", "300", "--units", "inch", "--text-height", "0.12345", "x"},
                     "--text-height needs a number above 0 up to 10000 with at most four decimals "
                     "in inches, not \"0.12345\""},
+        RefusedCase{"tolerance_without_text_height",
+                    {"--feed", "300", "--tolerance", "0.02", "x"},
+                    "--tolerance needs --text-height"},
+        RefusedCase{"arcs_without_text_height",
+                    {"--feed", "300", "--arcs", "x"},
+                    "--arcs needs --text-height"},
+        RefusedCase{"tolerance_zero",
+                    {"--feed", "300", "--text-height", "10", "--tolerance", "0", "x"},
+                    "--tolerance needs a number above 0 up to 1 with at most three decimals in "
+                    "mm, not \"0\""},
+        RefusedCase{"tolerance_above_one_unit",
+                    {"--feed", "300", "--text-height", "10", "--tolerance", "1.001", "x"},
+                    "--tolerance needs a number above 0 up to 1 with at most three decimals in "
+                    "mm, not \"1.001\""},
+        RefusedCase{"inch_tolerance_with_five_decimals",
+                    {"--feed", "300", "--units", "inch", "--text-height", "1", "--tolerance",
+                     "0.00005", "x"},
+                    "--tolerance needs a number above 0 up to 1 with at most four decimals in "
+                    "inches, not \"0.00005\""},
         RefusedCase{"travel_with_more_decimals_than_the_units",
                     {"--feed", "300", "--text-height", "1", "--travel", "0.0005", "x"},
                     "--travel needs a number from -10000 to 10000 with at most three decimals in "

@@ -381,6 +381,43 @@ std::vector<SizedCase> SizedCases() {
 INSTANTIATE_TEST_SUITE_P(Rs274, SizedText, ::testing::ValuesIn(SizedCases()),
                          [](const auto& info) { return info.param.name; });
 
+// Arcs as the interpreter reads them, with LinuxCNC's own check of every arc's radius: each
+// strategy, in mm and in inches, and Mach3's words.
+class ArcsRun : public Interpreter,
+                public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(ArcsRun, EveryArcRunsInTheInterpreter) {
+    std::vector<std::string> arguments = GetParam();
+    arguments.insert(arguments.end(), {"--arcs", "--font-file", kDejaVuSans, "Hé8 Ooc"});
+    const ProcessResult ready = Run(arguments);
+    ASSERT_EQ(ready.status, 0) << ready.err;
+    std::size_t arcs = 0;
+    for (std::string_view line : Lines(ready.out))
+        if (line.starts_with("G2 ") || line.starts_with("G3 ")) ++arcs;
+    EXPECT_GT(arcs, 10u);
+    const ProcessResult interpreted = Interpret(ready.out);
+    ASSERT_EQ(interpreted.status, 0) << interpreted.err << interpreted.out;
+    std::size_t read = 0;
+    for (std::string_view line : Lines(interpreted.out))
+        if (line.find("ARC_FEED(") != std::string::npos) ++read;
+    EXPECT_EQ(read, arcs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rs274, ArcsRun,
+    ::testing::Values(
+        std::vector<std::string>{"--feed", "300", "--text-height", "12"},
+        std::vector<std::string>{"--feed", "300", "--text-height", "12", "--strategy",
+                                 "centerline"},
+        std::vector<std::string>{"--feed", "300", "--text-height", "12", "--strategy", "vcarve",
+                                 "--order", "short"},
+        std::vector<std::string>{"--feed", "300", "--text-height", "3", "--tolerance", "0.002",
+                                 "--depth", "-0.2"},
+        std::vector<std::string>{"--feed", "12", "--units", "inch", "--text-height", "0.5"},
+        std::vector<std::string>{"--feed", "12", "--units", "inch", "--text-height", "0.5",
+                                 "--strategy", "vcarve"},
+        std::vector<std::string>{"--machine", "mach3", "--feed", "300", "--text-height", "12"}));
+
 // A straight move of the interpreter's canonical output, from where the last one ended.
 using Segment = std::tuple<double, double, double, double, double, double>;
 

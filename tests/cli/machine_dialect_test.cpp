@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -45,6 +47,69 @@ const std::set<std::string> kGrblWords = {"G0",  "G1",    "G2",  "G3",  "G4",  "
                                           "G21", "G90",   "G91", "G93", "G94", "M0",  "M2",
                                           "M30", "G91.1", "M3",  "M4",  "M5"};
 
+// GRBL's arc radius rule, in mm after an inch program's conversion: the distances from an
+// arc's centre (I and J from where it starts) to its start and to its end may differ by 0.005
+// mm, or by up to 0.5 mm when that is within 0.1% of the radius. The first line that breaks
+// it, or "".
+std::string ArcRadiusProblem(const std::vector<std::string>& lines) {
+    double mmPerUnit = 1, x = 0, y = 0;
+    auto number = [](const std::string& line, char letter) -> std::optional<double> {
+        for (std::size_t at = 0; at < line.size(); ++at)
+            if (line[at] == letter && (at == 0 || line[at - 1] == ' '))
+                return std::stod(line.substr(at + 1, line.find(' ', at) - at - 1));
+        return std::nullopt;
+    };
+    for (const std::string& line : lines) {
+        if (line.find("G20") != std::string::npos) mmPerUnit = 25.4;
+        if (line.find("G21") != std::string::npos) mmPerUnit = 1;
+        const double toX = number(line, 'X').value_or(x), toY = number(line, 'Y').value_or(y);
+        if (line.starts_with("G2 ") || line.starts_with("G3 ")) {
+            const double i = number(line, 'I').value_or(0), j = number(line, 'J').value_or(0);
+            const double fromStart = std::hypot(i, j) * mmPerUnit;
+            const double toEnd = std::hypot(toX - x - i, toY - y - j) * mmPerUnit;
+            const double difference = std::abs(toEnd - fromStart);
+            if (difference > 0.005 && (difference > 0.5 || difference > 0.001 * toEnd)) return line;
+        }
+        x = toX, y = toY;
+    }
+    return "";
+}
+
+struct ArcRuleCase {
+    std::string name;
+    std::string program;
+    bool taken;
+};
+
+void PrintTo(const ArcRuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ArcRadiusRule : public ::testing::TestWithParam<ArcRuleCase> {};
+
+// The rule checker itself, on arcs made to pass or break it.
+TEST_P(ArcRadiusRule, TakesOrRefusesTheArc) {
+    const ArcRuleCase& c = GetParam();
+    const std::vector<std::string> lines = Lines(c.program);
+    EXPECT_EQ(ArcRadiusProblem(lines), c.taken ? "" : lines.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arcs, ArcRadiusRule,
+    ::testing::Values(
+        ArcRuleCase{"HalfTurn", "G21\r\nG0 X1 Y1 \r\nG2 X11 Y1 I5 J0 \r\n", true},
+        ArcRuleCase{"WithinFiveMicrons", "G21\r\nG0 X0 Y0 \r\nG3 X10.004 Y0 I5 J0 \r\n", true},
+        // 0.02 mm off on a radius of 50 mm: within 0.1%.
+        ArcRuleCase{"WithinAThousandthOfTheRadius", "G21\r\nG0 X0 Y0 \r\nG2 X100.02 Y0 I50 J0 \r\n",
+                    true},
+        ArcRuleCase{"CentreOffTheMiddle", "G21\r\nG0 X0 Y0 \r\nG2 X10 Y0 I4.9 J0 \r\n", false},
+        // 0.004 in is 0.1 mm, more than 0.1% of half an inch.
+        ArcRuleCase{"OffInInches", "G20\r\nG0 X0 Y0 \r\nG2 X1.004 Y0 I0.5 J0 \r\n", false},
+        // The start is where the last move ended, the previous arc's end included.
+        ArcRuleCase{"FromThePreviousArcsEnd",
+                    "G21\r\nG0 X0 Y0 \r\nG2 X10 Y0 I5 J0 \r\nG2 X12 Y0 I5 J0 \r\n", false}),
+    [](const auto& info) { return info.param.name; });
+
 class MachineDialect : public CommandLineTest, public ::testing::WithParamInterface<Dialect> {};
 
 TEST_P(MachineDialect, WritesOnlyWhatTheControllerTakes) {
@@ -53,7 +118,10 @@ TEST_P(MachineDialect, WritesOnlyWhatTheControllerTakes) {
          {std::vector<std::string>{},
           {"--strategy", "vcarve", "--text-height", "12"},
           {"--text-height", "12", "--arc", "-25", "--arc-angle", "10"},
-          {"--strategy", "fill", "--hatch", "0.5", "--text-height", "12"}}) {
+          {"--strategy", "fill", "--hatch", "0.5", "--text-height", "12"},
+          {"--text-height", "12", "--arcs"},
+          {"--strategy", "vcarve", "--text-height", "12", "--arcs"},
+          {"--strategy", "centerline", "--text-height", "12", "--arcs"}}) {
         std::vector<std::string> arguments{"--font-file",    kDejaVuSans, "--machine", d.machine,
                                            "--feed",         "300",       "--spindle", "9000",
                                            "--spindle-wait", "1.5"};
@@ -82,6 +150,7 @@ TEST_P(MachineDialect, WritesOnlyWhatTheControllerTakes) {
                 }
             }
         }
+        EXPECT_EQ(ArcRadiusProblem(lines), "");
         EXPECT_NE(std::find(lines.begin(), lines.end(), d.spindleStart), lines.end())
             << d.spindleStart;
         EXPECT_NE(std::find(lines.begin(), lines.end(), d.dwell), lines.end()) << d.dwell;
@@ -108,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         Dialect{"grblhal", kGrblWords, 255, "M3 S9000", "G4 P1.5", "M2"},
         // M4 is refused outside laser mode.
         Dialect{"fluidnc",
-                {"G0", "G1", "G4", "G20", "G21", "G90", "G94", "M2", "M3", "M5"},
+                {"G0", "G1", "G2", "G3", "G4", "G20", "G21", "G90", "G94", "M2", "M3", "M5"},
                 255,
                 "M3 S9000",
                 "G4 P1.5",
@@ -117,14 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
         Dialect{"mach3", Plus(kGrblWords, {"G17", "G91.1"}), 255, "M3 S9000", "G4 P1.5", "M30"},
         // The spindle module takes M3 then S; G4 P in milliseconds; no G94.
         Dialect{"smoothie",
-                {"G0", "G1", "G4", "G20", "G21", "G90", "M2", "M3", "M5"},
+                {"G0", "G1", "G2", "G3", "G4", "G20", "G21", "G90", "M2", "M3", "M5"},
                 127,
                 "M3 S9000",
                 "G4 P1500",
                 "M2"},
         // 96 bytes per command; no G94, no G20 unless built so, G4 P in milliseconds, no M2.
         Dialect{"marlin",
-                {"G0", "G1", "G4", "G21", "G90", "M3", "M5"},
+                {"G0", "G1", "G2", "G3", "G4", "G21", "G90", "M3", "M5"},
                 95,
                 "M3 S9000",
                 "G4 P1500",

@@ -125,8 +125,12 @@ TEST_F(CommandLineTest, InchAndMillimetreProgramsOfOneSizeCutTheSameShape) {
         SCOPED_TRACE(strategy);
         const std::vector<std::string> engraving = {"--font-file", kDejaVuSans, "--feed", "300",
                                                     "--strategy",  strategy,    "Hé8"};
-        std::vector<std::string> mm = {"--text-height", "25.4", "--units", "mm"};
-        std::vector<std::string> inch = {"--text-height", "1", "--units", "inch"};
+        // One tolerance in both, which their decimals can write: the defaults (0.01 mm, 0.0004 in)
+        // differ.
+        std::vector<std::string> mm = {"--text-height", "25.4", "--units", "mm",
+                                       "--tolerance",   "0.254"};
+        std::vector<std::string> inch = {"--text-height", "1",           "--units",
+                                         "inch",          "--tolerance", "0.01"};
         mm.insert(mm.end(), engraving.begin(), engraving.end());
         inch.insert(inch.end(), engraving.begin(), engraving.end());
         const ProcessResult inMillimetres = Run(mm), inInches = Run(inch);

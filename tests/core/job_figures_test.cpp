@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "generation/program/engraving_program.h"
@@ -75,6 +76,18 @@ TEST(JobFiguresTest, ReadsModalMovesAndFeedsAsAControllerDoes) {
     EXPECT_DOUBLE_EQ(figures.feedMinutes, 15.0 / 50);
     EXPECT_TRUE(figures.fed);
     EXPECT_EQ(MeasureProgram("", 2), JobFigures{});
+}
+
+// Arcs count along the arc, a helix along its slope, whichever way they turn; a move's G2 or
+// G3 stays in force like G1.
+TEST(JobFiguresTest, MeasuresArcsAlongTheirLength) {
+    const JobFigures figures = MeasureProgram(
+        "G0 X10 Y0 \r\nG1 Z-1 F60\r\nG3 X-10 Y0 I-10 J0 \r\nG2 X10 Y0 I10 J0 \r\n"
+        "X-10 Y0 Z-2 I-10 J0 \r\nG1 X-10 Y5 \r\n",
+        0);
+    const double half = std::numbers::pi * 10;
+    EXPECT_NEAR(figures.cutLength, 1 + half + half + std::hypot(half, 1.0) + 5, 1e-9);
+    EXPECT_NEAR(figures.feedMinutes, figures.cutLength / 60, 1e-12);
 }
 
 struct DescribeCase {

@@ -13,14 +13,14 @@
 namespace scrivafresa::test_support {
 
 // The V-carve jobs that the linking is measured on against the peer's programs: an em of
-// 12 mm, a 90° bit, F300, lifts to 2 mm and the default depth.
+// 12 mm, a 90° bit, F300, lifts to 2 mm and the default depth; with arcs when asked.
 inline EngravingRun RunPeerJob(OutlineSource& source, TextPaths& paths, std::string_view text,
-                               PathOrder order) {
+                               PathOrder order, bool arcs = false) {
     EngravingFont font;
     font.Name = "any";
     font.Height = -48;
     ProgramSettings settings;
-    settings.unitSize = UnitSize{3, 12'000, 2'000, -1'000};
+    settings.unitSize = UnitSize{3, 12'000, 2'000, -1'000, 0, arcs};
     ControllerWords controller;
     controller.feed = 300'000;  // thousandths
     const StrategySettings vcarve{Strategy::VCarve, 90, std::nullopt};

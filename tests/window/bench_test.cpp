@@ -262,6 +262,16 @@ const QStringList kSizedInInch = {
     QStringLiteral("--travel"),  QStringLiteral("0.1"),           QStringLiteral("--depth"),
     QStringLiteral("-0.0125")};
 
+// Arcs at a tolerance of 0.02 mm, as 机床设置 sets them.
+MachineSettings WithArcs(MachineSettings settings) {
+    settings.tolerance = 20;
+    settings.arcs = true;
+    return settings;
+}
+
+const QStringList kArcs = {QStringLiteral("--tolerance"), QStringLiteral("0.02"),
+                           QStringLiteral("--arcs")};
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, BenchRunTest,
     ::testing::Values(
@@ -294,7 +304,16 @@ INSTANTIATE_TEST_SUITE_P(
                                       QStringLiteral("--order"), QStringLiteral("short")} +
                               kSizedInInch,
                           SizedInUnits(ProgramUnits::Inches, 7'525, 0), QStringLiteral("0.1"),
-                          QStringLiteral("-0.0125")}),
+                          QStringLiteral("-0.0125")},
+        SameAsCommandLine{"ArcsOnTheOutline", Strategy::Outline, false, true, kSizedInMm + kArcs,
+                          WithArcs(SizedInUnits(ProgramUnits::Millimetres, 12'500, 500)),
+                          QStringLiteral("2.5"), QStringLiteral("-0.375")},
+        SameAsCommandLine{"ArcsOnAVCarveInTheShortOrder", Strategy::VCarve, true, true,
+                          QStringList{QStringLiteral("--strategy"), QStringLiteral("vcarve"),
+                                      QStringLiteral("--order"), QStringLiteral("short")} +
+                              kSizedInMm + kArcs,
+                          WithArcs(SizedInUnits(ProgramUnits::Millimetres, 12'500, 500)),
+                          QStringLiteral("2.5"), QStringLiteral("-0.375")}),
     [](const ::testing::TestParamInfo<SameAsCommandLine>& info) { return info.param.name; });
 
 // An inch program at the pixel scale would be hundreds of inches wide: refused as the command

@@ -79,7 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"BitAngleStays", SettingField::BitAngle, false, "60", "60"},
         Conversion{"SpindleWaitStays", SettingField::SpindleWait, true, "0.5", "0.5"},
         Conversion{"EmptyPlungeFeedStays", SettingField::PlungeFeed, false, "", ""},
-        Conversion{"BadFeedStays", SettingField::Feed, false, "fast", "fast"}),
+        Conversion{"BadFeedStays", SettingField::Feed, false, "fast", "fast"},
+        // The tolerance is a length; the planner's settings are GRBL's, in mm whatever the units.
+        Conversion{"ToleranceToInch", SettingField::Tolerance, false, "0.01", "0.0004"},
+        Conversion{"EmptyToleranceStays", SettingField::Tolerance, false, "", ""},
+        Conversion{"MaxRateStays", SettingField::MaxRate, false, "500,500,300", "500,500,300"},
+        Conversion{"AccelerationStays", SettingField::Acceleration, true, "10,10,5", "10,10,5"},
+        Conversion{"JunctionDeviationStays", SettingField::JunctionDeviation, false, "0.02",
+                   "0.02"}),
     [](const ::testing::TestParamInfo<Conversion>& info) { return info.param.name; });
 
 TEST(UnitsSwitch, AFieldChangedInTheNewUnitsIsConvertedBackAndTheResultIsAccepted) {
@@ -140,6 +147,13 @@ TEST(MachineSettingsDialogMachine, ChoosesSavesAndLoadsAMachine) {
     ASSERT_GE(mach3, 0);
     dialog.Machine->setCurrentIndex(mach3);
     dialog.Machine->activated(mach3);
+    // The machine chosen brings its own planner settings into the fields the time is reckoned on.
+    auto limitsShown = [&dialog] {
+        return FieldOf(dialog, SettingField::MaxRate)->text() + QLatin1Char(' ') +
+               FieldOf(dialog, SettingField::Acceleration)->text() + QLatin1Char(' ') +
+               FieldOf(dialog, SettingField::JunctionDeviation)->text();
+    };
+    EXPECT_EQ(limitsShown(), QStringLiteral("2000,2000,1000 200,200,100 0.01"));
 
     QString chosen = folder.filePath(QStringLiteral("mine.machine"));
     dialog.chooseMachineFile = [&](bool) { return chosen; };
@@ -166,6 +180,8 @@ TEST(MachineSettingsDialogMachine, ChoosesSavesAndLoadsAMachine) {
     dialog.LoadMachine->click();
     EXPECT_EQ(dialog.Problem->text(), QString());
     EXPECT_EQ(dialog.Machine->currentText(), QStringLiteral("laser（机床文件）"));
+    // A laser has no Z axis of its own: the Z figures shown stay.
+    EXPECT_EQ(limitsShown(), QStringLiteral("3000,3000,1000 500,500,100 0.01"));
     // A laser has no spindle: its speed is refused until cleared.
     QLineEdit* spindle = dialog.Fields[static_cast<std::size_t>(SettingField::SpindleSpeed)];
     spindle->setText(QStringLiteral("9000"));
@@ -255,6 +271,18 @@ TEST_F(MachineSettingsTest, TheDialogsHeightsComeIntoTheFormAndAreCheckedAgainst
     EXPECT_EQ(bench.Form1->P2->text(), QStringLiteral("-0.75"));
 }
 
+// Every setting the dialog adds for arcs and the planner comes back as it was stored.
+TEST_F(MachineSettingsTest, ArcsToleranceAndThePlannersSettingsAreKeptBetweenStarts) {
+    MachineSettings settings = DefaultMachineSettings(ProgramUnits::Inches);
+    settings.arcs = true;
+    settings.tolerance = 12;
+    settings.machine.maxRate = {1200, 1100.5, 300};
+    settings.machine.acceleration = {25, 20, 5};
+    settings.machine.junctionDeviation = 0.02;
+    StoreMachineSettings(settings);
+    EXPECT_TRUE(LoadMachineSettings() == settings);
+}
+
 struct StoredValue {
     std::string name;
     QByteArray line;
@@ -310,7 +338,22 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValue{"DepthGood", "depth=-0.5", [](MachineSettings& s) { s.depth = -500; }},
         StoredValue{"WorkAreaOneSide", "workArea=200"},
         StoredValue{"WorkAreaZero", "workArea=200x0"},
-        StoredValue{"WorkAreaTyped", "workArea=@Size(200 150)"}),
+        StoredValue{"WorkAreaTyped", "workArea=@Size(200 150)"},
+        StoredValue{"ArcsOn", "arcs=true", [](MachineSettings& s) { s.arcs = true; }},
+        StoredValue{"ArcsOne", "arcs=1"},
+        StoredValue{"ToleranceGood", "tolerance=0.05",
+                    [](MachineSettings& s) { s.tolerance = 50; }},
+        StoredValue{"ToleranceZero", "tolerance=0"},
+        StoredValue{"ToleranceAboveAUnit", "tolerance=1.5"},
+        StoredValue{"MaxRateGood", "maxRate=\"1000,1000,300\"",
+                    [](MachineSettings& s) {
+                        s.machine.maxRate = {1000, 1000, 300};
+                    }},
+        StoredValue{"MaxRateTwoAxes", "maxRate=\"500,500\""},
+        StoredValue{"AccelerationZero", "acceleration=\"10,0,10\""},
+        StoredValue{"JunctionDeviationGood", "junctionDeviation=0.05",
+                    [](MachineSettings& s) { s.machine.junctionDeviation = 0.05; }},
+        StoredValue{"JunctionDeviationTooLarge", "junctionDeviation=11"}),
     [](const ::testing::TestParamInfo<StoredValue>& info) { return info.param.name; });
 
 }  // namespace
