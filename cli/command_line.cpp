@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -97,7 +98,9 @@ enum class Option {
     LetterSpacing,
     WordSpacing,
     Mirror,
-    Origin
+    Origin,
+    Border,
+    BorderRadius
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -165,6 +168,8 @@ constexpr OptionName kOptions[] = {
     {"--mirror", Option::Mirror, Takes::Nothing},
     {"--origin", Option::Origin, Takes::Text},
     {"--word-spacing", Option::WordSpacing, Takes::SignedDecimal, -1'000'000, 1'000'000},
+    {"--border", Option::Border, Takes::Decimal, 1, 1'000'000},
+    {"--border-radius", Option::BorderRadius, Takes::Decimal, 0, 1'000'000},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -385,6 +390,8 @@ struct GivenOptions {
     std::optional<std::string> textFile;
     double letterSpacing = 0;  // program units, turned into ems once the text height is known
     double wordSpacing = 0;
+    double border = 0;  // program units, turned into ems as the spacings are
+    std::optional<double> borderRadius;
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -519,6 +526,8 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
+        case Option::Border: given.border = value.decimal; given.needsTextHeight = option.name; break;
+        case Option::BorderRadius: given.borderRadius = value.decimal; given.needsTextHeight = option.name; break;
     }
     // clang-format on
     return std::nullopt;
@@ -609,6 +618,12 @@ std::optional<std::string> OutputProblem(const GivenOptions& given) {
         return "--work-area measures from X0 Y0 at the bottom left: leave out --origin";
     if (!given.needsVCarve.empty() && request.strategy.strategy != Strategy::VCarve)
         return std::string(given.needsVCarve) + " needs --strategy vcarve";
+    if (given.borderRadius && given.border <= 0) return "--border-radius needs --border";
+    if (given.borderRadius && *given.borderRadius > given.border)
+        return "--border-radius " + DecimalText(std::llround(*given.borderRadius * 1000)) +
+               " is more than the margin of --border " +
+               DecimalText(std::llround(given.border * 1000)) +
+               ": a rounder corner would come nearer the text than the margin";
     return BatchProblem(given);
 }
 
@@ -729,6 +744,8 @@ CommandLine CheckRequest(GivenOptions given) {
             static_cast<double>(size->emHeight) / static_cast<double>(StepsPerUnit(size->decimals));
         request.layout.letterSpacing = given.letterSpacing / unitsPerEm;
         request.layout.wordSpacing = given.wordSpacing / unitsPerEm;
+        request.layout.borderMargin = given.border / unitsPerEm;
+        request.layout.borderRadius = given.borderRadius.value_or(0) / unitsPerEm;
     }
     CommandLine line;
     // Under V-carve the depth is judged only where something is cut at it.

@@ -93,7 +93,10 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
                                                             : "--word-spacing") +
                                    ": " + run.problem);
     }
-    if (!run.problem.empty()) return Say(kExitUsage, "--max-depth: " + run.problem);
+    if (!run.problem.empty())
+        return Say(
+            kExitUsage,
+            (run.problemKind == RunProblem::Border ? "--border: " : "--max-depth: ") + run.problem);
     const EngravingProgram& program = run.program;
     const JobExtents extents = MeasureExtents(program);
     if (request.workArea) {

@@ -75,6 +75,10 @@ Layout of real-size programs (these need --text-height):
                      back of clear material)
   --origin P         put X0 Y0 at bottom-left (default), bottom, bottom-right, left, center,
                      right, top-left, top or top-right of the job's box (not with --work-area)
+  --border M         cut a rectangle M program units outside the text, as a stroke is cut
+                     (V-carve: at --depth, no deeper than --max-depth); X0 Y0 at the bottom
+                     left is then its corner
+  --border-radius R  round the border's corners to R, at most the margin M
 
   --work-area WxH    refuse (exit 2) a program with any point outside 0 <= X <= W,
                      0 <= Y <= H, in program units (such as 200x150 or 7.5x5.25)

@@ -94,6 +94,8 @@ QString RunProblemText(const EngravingRun& run) {
                 .arg(MaxClearingPasses());
         case RunProblem::Spacing:
             return QStringLiteral("字距或词距为负得太多：有字符退到了前一个字符之前");
+        case RunProblem::Border:
+            return QStringLiteral("边框超出了 5000 像素的界限，超出的部分不会加工：请用更小的字号");
     }
     // A problem the window has no words for yet still refuses the run.
     return run.problem.empty() ? QString() : RunFailureText(run.problem);

@@ -114,6 +114,11 @@ struct LayoutSettings {
     bool mirror = false;
     // BottomLeft keeps X0 at the first pen and Y0 at the lowest point.
     JobOrigin origin = JobOrigin::BottomLeft;
+    // A rectangle cut around the laid-out text at this margin, in ems (0: none), its corners
+    // rounded to the radius (at most the margin). With a border, X0 Y0 at the bottom left is
+    // the border's corner.
+    double borderMargin = 0;
+    double borderRadius = 0;
 };
 
 // Whether the layout has anything to do beyond one line at the font's own spacing.

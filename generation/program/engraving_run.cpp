@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "generation/paths/axis_linking.h"
+#include "generation/paths/job_border.h"
 #include "generation/paths/medial_axis.h"
 #include "generation/paths/point_limit.h"
 #include "generation/program/job_figures.h"
@@ -147,10 +148,40 @@ EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathP
     return given;
 }
 
+// The border around the glyphs and strokes as laid out, `margin` and `radius` pixels, cut after
+// every character; none when nothing is drawn. `tolerance`: how far its rounded corners may
+// stray inside the arcs, in pixels.
+std::optional<ToolPath> BorderAround(const PlacedGlyphs& glyphs, const ToolPaths& strokes,
+                                     double margin, double radius, double tolerance) {
+    PathBox box{kPointLimit, kPointLimit, -kPointLimit, -kPointLimit};
+    std::size_t after = 0;
+    auto include = [&box](double x, double y) {
+        if (!(x < kPointLimit && y < kPointLimit)) return;
+        box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+    };
+    for (const PlacedGlyph& glyph : glyphs) {
+        after = std::max(after, glyph.character + 1);
+        for (const auto& contour : *glyph.contours)
+            for (const PlanePoint& p : contour)
+                include(p.x + static_cast<double>(glyph.pen), p.y + glyph.baseline);
+    }
+    for (const ToolPath& stroke : strokes) {
+        after = std::max(after, stroke.character + 1);
+        for (const PathPoint& p : stroke.points) include(p.x, p.y);
+    }
+    if (box.left > box.right) return std::nullopt;
+    ToolPath border = BorderPath(box, margin, radius, tolerance);
+    border.character = after;
+    return border;
+}
+
 // Mirrors the job about its centre and moves X0 Y0 to the origin asked for: `lowest` (the y of
-// Y0, in pixels, y down) and the x of X0 (made 0) follow it.
+// Y0, in pixels, y down) and the x of X0 (made 0) follow it. A border's bottom-left corner is
+// X0 Y0 at the bottom left, where a machinist zeroes on the plaque.
 void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest) {
-    if (!layout.mirror && layout.origin == JobOrigin::BottomLeft) return;
+    const bool border = layout.borderMargin > 0;
+    if (!layout.mirror && layout.origin == JobOrigin::BottomLeft && !border) return;
     double left = kPointLimit, right = -kPointLimit, top = kPointLimit, bottom = -kPointLimit;
     for (const ToolPath& path : paths)
         for (const PathPoint& p : path.points)
@@ -161,10 +192,10 @@ void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest) {
     if (left > right) return;
     const int column = static_cast<int>(layout.origin) % 3;  // left, centre, right
     const int row = static_cast<int>(layout.origin) / 3;     // bottom, middle, top
-    const double x0 = layout.origin == JobOrigin::BottomLeft ? 0
-                      : column == 0                          ? left
-                      : column == 1                          ? (left + right) / 2
-                                                             : right;
+    const double x0 = layout.origin == JobOrigin::BottomLeft && !border ? 0
+                      : column == 0                                     ? left
+                      : column == 1                                     ? (left + right) / 2
+                                                                        : right;
     if (layout.origin != JobOrigin::BottomLeft)
         lowest = row == 0 ? bottom : row == 1 ? (top + bottom) / 2 : top;
     for (ToolPath& path : paths)
@@ -206,6 +237,19 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
                       static_cast<double>(size.travelHeight) / unit,
                       static_cast<double>(size.engravingDepth) / unit);
     ToolPaths strokes = source.GetTextStrokes(text, font, layout).paths;
+    if (layout.borderMargin > 0) {
+        const double em = EmPixels(glyphs, font);
+        if (auto border = BorderAround(glyphs, strokes, layout.borderMargin * em,
+                                       layout.borderRadius * em, 0.5 / scale.stepsPerPixel)) {
+            if (!IsWritten(*border)) {
+                run.problemKind = RunProblem::Border;
+                run.problem = "the border reaches " + std::to_string(kPointLimit) +
+                              " pixels, beyond which nothing is cut: use a smaller --height";
+                return run;
+            }
+            strokes.push_back(std::move(*border));
+        }
+    }
     CapStrokeDepth(strokes, strategy, static_cast<double>(size.engravingDepth) / unit,
                    unit / scale.stepsPerPixel);
     double lowest = LowestPixel(glyphs, strokes);

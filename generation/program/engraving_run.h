@@ -29,7 +29,7 @@ std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& 
 std::string MaxDepthProblemText(std::int64_t neededThousandths);
 
 // Why a run engraved nothing, for a message in any language.
-enum class RunProblem { None, TextHeight, MaxDepth, Spacing };
+enum class RunProblem { None, TextHeight, MaxDepth, Spacing, Border };
 
 struct EngravingRun {
     EngravingProgram program;
