@@ -100,7 +100,8 @@ enum class Option {
     Mirror,
     Origin,
     Border,
-    BorderRadius
+    BorderRadius,
+    StepDown
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -170,6 +171,7 @@ constexpr OptionName kOptions[] = {
     {"--word-spacing", Option::WordSpacing, Takes::SignedDecimal, -1'000'000, 1'000'000},
     {"--border", Option::Border, Takes::Decimal, 1, 1'000'000},
     {"--border-radius", Option::BorderRadius, Takes::Decimal, 0, 1'000'000},
+    {"--step-down", Option::StepDown, Takes::Decimal, 1, 1'000'000},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -528,6 +530,11 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
         case Option::Border: given.border = value.decimal; given.needsTextHeight = option.name; break;
         case Option::BorderRadius: given.borderRadius = value.decimal; given.needsTextHeight = option.name; break;
+        case Option::StepDown:
+            request.strategy.stepDown = value.decimal;
+            given.needsVCarve = option.name;
+            given.needsTextHeight = option.name;
+            break;
     }
     // clang-format on
     return std::nullopt;

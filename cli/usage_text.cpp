@@ -117,6 +117,8 @@ never moves the engraving on the work):
   --bit-angle DEG    the V-bit's included angle, 10 to 170 (default 90); vcarve only
   --max-depth D      the deepest V-carve cut, in program units (no cap by default); wider
                      parts are cleared flat at D
+  --step-down S      cut V-carve in passes, each at most S deeper than the one before along
+                     the same centre lines, a letter's passes together (needs --text-height)
   A path that reaches 5000 pixels in x or y is left out whole; standard error counts the
   characters that lost paths.
 

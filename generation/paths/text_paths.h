@@ -24,6 +24,8 @@ struct StrategySettings {
     Strategy strategy = Strategy::Outline;
     double bitAngle = 90;            // the V-bit's included angle in degrees, 10 to 170
     std::optional<double> maxDepth;  // V-carve's deepest cut in program units; no cap if empty
+    // V-carve cut in passes, each at most this much deeper (program units); at once if empty.
+    std::optional<double> stepDown = std::nullopt;
     bool operator==(const StrategySettings&) const = default;
 
     // The included angle of the V-bit that carves the cuts, or 0 when the strategy uses none.

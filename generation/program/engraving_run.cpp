@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "generation/paths/axis_linking.h"
+#include "generation/paths/depth_passes.h"
 #include "generation/paths/job_border.h"
 #include "generation/paths/medial_axis.h"
 #include "generation/paths/point_limit.h"
@@ -236,6 +237,12 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
         LinkedInOrder(laidOut, order, strategy, controller, scale.stepsPerPixel / unit,
                       static_cast<double>(size.travelHeight) / unit,
                       static_cast<double>(size.engravingDepth) / unit);
+    if (strategy.strategy == Strategy::VCarve && strategy.stepDown) {
+        // Passes after linking: the linking joins one depth's cuts, never a pass to the next.
+        const double stepPixels = *strategy.stepDown * unit / scale.stepsPerPixel;
+        laidOut = InDepthPasses(laidOut, stepPixels);
+        linked = InDepthPasses(linked, stepPixels);
+    }
     ToolPaths strokes = source.GetTextStrokes(text, font, layout).paths;
     if (layout.borderMargin > 0) {
         const double em = EmPixels(glyphs, font);
