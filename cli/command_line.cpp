@@ -101,7 +101,8 @@ enum class Option {
     Origin,
     Border,
     BorderRadius,
-    StepDown
+    StepDown,
+    TipWidth
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -172,6 +173,7 @@ constexpr OptionName kOptions[] = {
     {"--border", Option::Border, Takes::Decimal, 1, 1'000'000},
     {"--border-radius", Option::BorderRadius, Takes::Decimal, 0, 1'000'000},
     {"--step-down", Option::StepDown, Takes::Decimal, 1, 1'000'000},
+    {"--tip-width", Option::TipWidth, Takes::Decimal, 1, 1'000'000},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -532,6 +534,11 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
         case Option::BorderRadius: given.borderRadius = value.decimal; given.needsTextHeight = option.name; break;
         case Option::StepDown:
             request.strategy.stepDown = value.decimal;
+            given.needsVCarve = option.name;
+            given.needsTextHeight = option.name;
+            break;
+        case Option::TipWidth:
+            request.strategy.tipWidth = value.decimal;
             given.needsVCarve = option.name;
             given.needsTextHeight = option.name;
             break;

@@ -1,5 +1,6 @@
 #include "cli/engraving_command.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -23,6 +24,7 @@
 #include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
 #include "generation/program/machine_profile.h"
+#include "generation/program/program_text.h"
 
 #ifndef SCRIVAFRESA_VERSION
 #define SCRIVAFRESA_VERSION "unknown"
@@ -113,7 +115,8 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     }
     if (request.svgFile) {
         picture.emplace(*request.svgFile);
-        if (!picture->Write(DrawToolpathSvg(program, request.strategy.VBitAngle())))
+        if (!picture->Write(
+                DrawToolpathSvg(program, request.strategy.VBitAngle(), request.strategy.tipWidth)))
             return Say(kExitFailed, picture->Problem());
     }
     if (output && !output->Commit()) return Say(kExitFailed, output->Problem());
@@ -124,6 +127,13 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     if (program.charactersLeftOut > 0)
         Say(kExitDone,
             LeftOutNotice(program.charactersLeftOut, request.text, run.unreadableCharacters));
+    if (!run.narrowerThanTip.empty())
+        Say(kExitDone,
+            "note: " + std::to_string(run.narrowerThanTip.size()) +
+                (run.narrowerThanTip.size() == 1 ? " character has" : " characters have") +
+                " parts narrower than the " +
+                ShortestText(std::llround(request.strategy.tipWidth * 1000), 3) +
+                " tip: the tip alone cuts them, at the surface, wider than they are");
     if (request.controller || request.statsOnly)
         std::fprintf(stderr, "scrivafresa-cli: %s\n",
                      DescribeProgramJob(program, request.settings, request.controller,

@@ -119,6 +119,9 @@ never moves the engraving on the work):
                      parts are cleared flat at D
   --step-down S      cut V-carve in passes, each at most S deeper than the one before along
                      the same centre lines, a letter's passes together (needs --text-height)
+  --tip-width W      the V-bit's flat tip is W wide: each cut is as much shallower; letter
+                     parts narrower than the tip are cut by the tip alone, at the surface, and
+                     counted on standard error; --svg draws the true width (needs --text-height)
   A path that reaches 5000 pixels in x or y is left out whole; standard error counts the
   characters that lost paths.
 

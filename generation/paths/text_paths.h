@@ -26,6 +26,7 @@ struct StrategySettings {
     std::optional<double> maxDepth;  // V-carve's deepest cut in program units; no cap if empty
     // V-carve cut in passes, each at most this much deeper (program units); at once if empty.
     std::optional<double> stepDown = std::nullopt;
+    double tipWidth = 0;  // the V-bit's flat tip, program units (0: a sharp V)
     bool operator==(const StrategySettings&) const = default;
 
     // The included angle of the V-bit that carves the cuts, or 0 when the strategy uses none.
@@ -67,6 +68,11 @@ class TextPaths {
 // glyph's region is wider than its bounds), so nothing is computed.
 std::int64_t MaxDepthNeeded(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
                             double scale);
+// The characters whose V-carve cuts run at the surface for longer than twice the tip's width
+// (`tipWidth` pixels): letter parts narrower than the bit's flat tip, which the tip alone cuts,
+// wider than they are. A corner's own short run at the surface, where the tip rounds it, does
+// not count. Each character once, in the paths' order.
+std::vector<std::size_t> NarrowerThanTip(const ToolPaths& paths, double tipWidth);
 // The most passes that may clear a floor (a maximum depth needing more is refused).
 int MaxClearingPasses();
 

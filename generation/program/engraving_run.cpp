@@ -231,6 +231,9 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     } else {
         if (RefuseMaxDepth(run, glyphs, strategy, hundredthsPerPixel)) return run;
         laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel);
+        if (strategy.strategy == Strategy::VCarve)
+            run.narrowerThanTip =
+                NarrowerThanTip(laidOut, strategy.tipWidth * 100 / hundredthsPerPixel);
     }
     const double unit = static_cast<double>(StepsPerUnit(size.decimals));
     ToolPaths linked =

@@ -44,6 +44,9 @@ struct EngravingRun {
     // The characters (counted from 0) whose glyph the font could not give: they engrave
     // nothing but keep their advance, and are counted in the program's charactersLeftOut.
     std::vector<std::size_t> unreadableCharacters;
+    // Under V-carve with a flat tip: the characters with parts narrower than the tip, cut by the
+    // tip alone at the surface (see NarrowerThanTip).
+    std::vector<std::size_t> narrowerThanTip;
 };
 
 // One run of any strategy: the outline program for Strategy::Outline, else the program of the
