@@ -122,6 +122,13 @@ never moves the engraving on the work):
   --tip-width W      the V-bit's flat tip is W wide: each cut is as much shallower; letter
                      parts narrower than the tip are cut by the tip alone, at the surface, and
                      counted on standard error; --svg draws the true width (needs --text-height)
+  --inlay pocket|plug  one half of an inlay (needs --text-height): pocket carves the letters
+                     no deeper than --inlay-depth D (default 5 mm, 0.2 in), floor cleared
+                     flat; plug carves around the mirrored letters within --border, from
+                     --plug-start S (default D - G - F) down to S + D
+  --glue-gap G       the plug's glue gap (default 0.5 mm, 0.02 in)
+  --inlay-flat F     the plug's flat depth (default D / 3)
+  --plug-start S     how deep below its surface the plug's carving starts
   A path that reaches 5000 pixels in x or y is left out whole; standard error counts the
   characters that lost paths.
 

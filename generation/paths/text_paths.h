@@ -20,6 +20,10 @@ namespace scrivafresa {
 // centre lines at the engraving depth, or with a V-bit down their medial axis.
 enum class Strategy { Outline, Centerline, VCarve };
 
+// Which half of a V-carve inlay a program cuts: none, the letters' pocket, or the plug whose
+// raised mirrored letters fill it.
+enum class Inlay { None, Pocket, Plug };
+
 struct StrategySettings {
     Strategy strategy = Strategy::Outline;
     double bitAngle = 90;            // the V-bit's included angle in degrees, 10 to 170
@@ -27,6 +31,10 @@ struct StrategySettings {
     // V-carve cut in passes, each at most this much deeper (program units); at once if empty.
     std::optional<double> stepDown = std::nullopt;
     double tipWidth = 0;  // the V-bit's flat tip, program units (0: a sharp V)
+    // A plug (with the maximum depth as its V depth) carves around the letters instead, every
+    // cut plugStart (program units) deeper.
+    Inlay inlay = Inlay::None;
+    double plugStart = 0;
     bool operator==(const StrategySettings&) const = default;
 
     // The included angle of the V-bit that carves the cuts, or 0 when the strategy uses none.

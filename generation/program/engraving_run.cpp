@@ -6,6 +6,7 @@
 
 #include "generation/paths/axis_linking.h"
 #include "generation/paths/depth_passes.h"
+#include "generation/paths/inlay_plug.h"
 #include "generation/paths/job_border.h"
 #include "generation/paths/medial_axis.h"
 #include "generation/paths/point_limit.h"
@@ -152,6 +153,32 @@ EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathP
 // The border around the glyphs and strokes as laid out, `margin` and `radius` pixels, cut after
 // every character; none when nothing is drawn. `tolerance`: how far its rounded corners may
 // stray inside the arcs, in pixels.
+// The box of the glyphs and strokes as laid out (short of the point limit), and the character
+// after the last of them; none when nothing is drawn.
+std::optional<PathBox> TextBox(const PlacedGlyphs& glyphs, const ToolPaths& strokes,
+                               std::size_t* after = nullptr) {
+    PathBox box{kPointLimit, kPointLimit, -kPointLimit, -kPointLimit};
+    std::size_t last = 0;
+    auto include = [&box](double x, double y) {
+        if (!(x < kPointLimit && y < kPointLimit)) return;
+        box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+    };
+    for (const PlacedGlyph& glyph : glyphs) {
+        last = std::max(last, glyph.character + 1);
+        for (const auto& contour : *glyph.contours)
+            for (const PlanePoint& p : contour)
+                include(p.x + static_cast<double>(glyph.pen), p.y + glyph.baseline);
+    }
+    for (const ToolPath& stroke : strokes) {
+        last = std::max(last, stroke.character + 1);
+        for (const PathPoint& p : stroke.points) include(p.x, p.y);
+    }
+    if (after) *after = last;
+    if (box.left > box.right) return std::nullopt;
+    return box;
+}
+
 std::optional<ToolPath> BorderAround(const PlacedGlyphs& glyphs, const ToolPaths& strokes,
                                      double margin, double radius, double tolerance) {
     PathBox box{kPointLimit, kPointLimit, -kPointLimit, -kPointLimit};
@@ -179,8 +206,11 @@ std::optional<ToolPath> BorderAround(const PlacedGlyphs& glyphs, const ToolPaths
 
 // Mirrors the job about its centre and moves X0 Y0 to the origin asked for: `lowest` (the y of
 // Y0, in pixels, y down) and the x of X0 (made 0) follow it. A border's bottom-left corner is
-// X0 Y0 at the bottom left, where a machinist zeroes on the plaque.
-void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest) {
+// X0 Y0 at the bottom left, where a machinist zeroes on the plaque. The job is the paths'
+// extents, or `frame` when given: an inlay's two halves cut different paths but must share
+// their centre and origin.
+void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest,
+              const std::optional<PathBox>& frame = std::nullopt) {
     const bool border = layout.borderMargin > 0;
     if (!layout.mirror && layout.origin == JobOrigin::BottomLeft && !border) return;
     double left = kPointLimit, right = -kPointLimit, top = kPointLimit, bottom = -kPointLimit;
@@ -191,6 +221,10 @@ void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest) {
                 top = std::min(top, p.y), bottom = std::max(bottom, p.y);
             }
     if (left > right) return;
+    if (frame) {
+        left = frame->left, right = frame->right, top = frame->top, bottom = frame->bottom;
+        if (border && layout.origin == JobOrigin::BottomLeft) lowest = bottom;
+    }
     const int column = static_cast<int>(layout.origin) % 3;  // left, centre, right
     const int row = static_cast<int>(layout.origin) / 3;     // bottom, middle, top
     const double x0 = layout.origin == JobOrigin::BottomLeft && !border ? 0
@@ -228,6 +262,18 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     ToolPaths laidOut;
     if (strategy.strategy == Strategy::Outline) {
         laidOut = ContourPaths(glyphs);
+    } else if (strategy.strategy == Strategy::VCarve && strategy.inlay == Inlay::Plug) {
+        const std::optional<PathBox> text = TextBox(glyphs, {});
+        if (text && layout.borderMargin > 0) {
+            const double em = EmPixels(glyphs, font);
+            const double pixels = 100 / hundredthsPerPixel;  // per program unit
+            laidOut = PlugPaths(glyphs, *text, layout.borderMargin * em, layout.borderRadius * em,
+                                {.bitAngle = strategy.bitAngle,
+                                 .tipWidth = strategy.tipWidth * pixels,
+                                 .start = strategy.plugStart * pixels,
+                                 .depth = strategy.maxDepth.value_or(0) * pixels,
+                                 .tolerance = 0.5 / scale.stepsPerPixel});
+        }
     } else {
         if (RefuseMaxDepth(run, glyphs, strategy, hundredthsPerPixel)) return run;
         laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel);
@@ -247,7 +293,20 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
         linked = InDepthPasses(linked, stepPixels);
     }
     ToolPaths strokes = source.GetTextStrokes(text, font, layout).paths;
-    if (layout.borderMargin > 0) {
+    // An inlay's halves share the box of the text and its border, about whose centre the plug
+    // is mirrored; the plug's border bounds its carving and is not cut.
+    std::optional<PathBox> frame;
+    LayoutSettings placing = layout;
+    if (strategy.strategy == Strategy::VCarve && strategy.inlay != Inlay::None) {
+        frame = TextBox(glyphs, strokes);
+        if (frame) {
+            const double margin = layout.borderMargin * EmPixels(glyphs, font);
+            frame->left -= margin, frame->top -= margin;
+            frame->right += margin, frame->bottom += margin;
+        }
+        if (strategy.inlay == Inlay::Plug) placing.mirror = !layout.mirror;
+    }
+    if (layout.borderMargin > 0 && strategy.inlay != Inlay::Plug) {
         const double em = EmPixels(glyphs, font);
         if (auto border = BorderAround(glyphs, strokes, layout.borderMargin * em,
                                        layout.borderRadius * em, 0.5 / scale.stepsPerPixel)) {
@@ -266,9 +325,9 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     const double lowestAsMade = lowest;
     linked = WithStrokes(std::move(linked), strokes);
     laidOut = WithStrokes(std::move(laidOut), std::move(strokes));
-    PlaceJob(layout, laidOut, lowest);
+    PlaceJob(placing, laidOut, lowest, frame);
     double lowestLinked = lowestAsMade;
-    PlaceJob(layout, linked, lowestLinked);
+    PlaceJob(placing, linked, lowestLinked, frame);
     const std::int64_t flip = std::llround(lowest * scale.stepsPerPixel);
     run.program = WrittenInOrder(
         laidOut, order, PathPoint{0, lowest, 0},

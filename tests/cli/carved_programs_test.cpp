@@ -1,5 +1,6 @@
-// Programs with a border and with V-carve passes, made for a controller: GRBL's rules hold on
-// every line, and LinuxCNC's interpreter runs them to their end, feeding every cut.
+// Programs with a border, with V-carve passes and of an inlay's halves, made for a controller:
+// GRBL's rules hold on every line, and LinuxCNC's interpreter runs them to their end, feeding every
+// cut.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -107,7 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
              "0.4", "--border", "2", "--border-radius", "1", "--order", "short"}},
         ProgramCase{"InchPasses",
                     {"--units", "inch", "--text-height", "1.5", "--strategy", "vcarve",
-                     "--step-down", "0.05", "--border", "0.25", "--origin", "center"}}),
+                     "--step-down", "0.05", "--border", "0.25", "--origin", "center"}},
+        ProgramCase{"InlayPocket",
+                    {"--text-height", "15", "--strategy", "vcarve", "--inlay", "pocket",
+                     "--inlay-depth", "1.5", "--order", "short"}},
+        ProgramCase{"InlayPlugInPasses",
+                    {"--text-height", "15", "--strategy", "vcarve", "--inlay", "plug",
+                     "--inlay-depth", "1.5", "--border", "3", "--border-radius", "1", "--step-down",
+                     "0.5", "--order", "short"}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
