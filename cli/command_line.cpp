@@ -182,9 +182,9 @@ constexpr OptionName kOptions[] = {
     {"--tip-width", Option::TipWidth, Takes::Decimal, 1, 1'000'000},
     {"--inlay", Option::Inlay, Takes::Text},
     {"--inlay-depth", Option::InlayDepth, Takes::Decimal, 1, 1'000'000},
-    {"--glue-gap", Option::GlueGap, Takes::Decimal, 0, 1'000'000},
-    {"--inlay-flat", Option::InlayFlat, Takes::Decimal, 0, 1'000'000},
-    {"--plug-start", Option::PlugStart, Takes::Decimal, 0, 1'000'000},
+    {"--glue-gap", Option::GlueGap, Takes::SignedDecimal, 0, 1'000'000},
+    {"--inlay-flat", Option::InlayFlat, Takes::SignedDecimal, 0, 1'000'000},
+    {"--plug-start", Option::PlugStart, Takes::SignedDecimal, 0, 1'000'000},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.

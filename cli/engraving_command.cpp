@@ -96,9 +96,10 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
                                    ": " + run.problem);
     }
     if (!run.problem.empty())
-        return Say(
-            kExitUsage,
-            (run.problemKind == RunProblem::Border ? "--border: " : "--max-depth: ") + run.problem);
+        return Say(kExitUsage, (run.problemKind == RunProblem::Border   ? "--border: "
+                                : request.strategy.inlay != Inlay::None ? "--inlay-depth: "
+                                                                        : "--max-depth: ") +
+                                   run.problem);
     const EngravingProgram& program = run.program;
     const JobExtents extents = MeasureExtents(program);
     if (request.workArea) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numbers>
 
 #include "generation/paths/axis_linking.h"
 #include "generation/paths/depth_passes.h"
@@ -267,6 +268,23 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
         if (text && layout.borderMargin > 0) {
             const double em = EmPixels(glyphs, font);
             const double pixels = 100 / hundredthsPerPixel;  // per program unit
+            // The floor around the letters may span the whole border: as for a maximum depth,
+            // one too shallow for it would take too many passes to clear.
+            const double spread = std::tan(strategy.bitAngle / 2 * std::numbers::pi / 180);
+            const double widest = (std::min(text->right - text->left, text->bottom - text->top) +
+                                   2 * layout.borderMargin * em) /
+                                  2;
+            const double depth = strategy.maxDepth.value_or(0) * pixels;
+            if (widest > kMaxClearingPasses * depth * spread) {
+                run.maxDepthNeeded = static_cast<std::int64_t>(
+                    std::ceil(widest / (kMaxClearingPasses * spread) / pixels * 1000));
+                run.problemKind = RunProblem::MaxDepth;
+                run.problem = "an inlay depth of " + ShortestText(run.maxDepthNeeded, 3) +
+                              " or more is needed for the plug's border: a shallower floor "
+                              "takes more than " +
+                              std::to_string(kMaxClearingPasses) + " passes to clear";
+                return run;
+            }
             laidOut = PlugPaths(glyphs, *text, layout.borderMargin * em, layout.borderRadius * em,
                                 {.bitAngle = strategy.bitAngle,
                                  .tipWidth = strategy.tipWidth * pixels,
