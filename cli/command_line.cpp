@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <string_view>
 #include <utility>
 
@@ -104,7 +106,16 @@ enum class Option {
     Hatch,
     HatchAngle,
     Tolerance,
-    Arcs
+    Arcs,
+    Border,
+    BorderRadius,
+    StepDown,
+    TipWidth,
+    Inlay,
+    InlayDepth,
+    GlueGap,
+    InlayFlat,
+    PlugStart
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -179,6 +190,15 @@ constexpr OptionName kOptions[] = {
     {"--hatch-angle", Option::HatchAngle, Takes::SignedDecimal, -180'000, 180'000},
     {"--tolerance", Option::Tolerance, Takes::Text},  // the same as --travel
     {"--arcs", Option::Arcs, Takes::Nothing},
+    {"--border", Option::Border, Takes::Decimal, 1, 1'000'000},
+    {"--border-radius", Option::BorderRadius, Takes::Decimal, 0, 1'000'000},
+    {"--step-down", Option::StepDown, Takes::Decimal, 1, 1'000'000},
+    {"--tip-width", Option::TipWidth, Takes::Decimal, 1, 1'000'000},
+    {"--inlay", Option::Inlay, Takes::Text},
+    {"--inlay-depth", Option::InlayDepth, Takes::Decimal, 1, 1'000'000},
+    {"--glue-gap", Option::GlueGap, Takes::SignedDecimal, 0, 1'000'000},
+    {"--inlay-flat", Option::InlayFlat, Takes::SignedDecimal, 0, 1'000'000},
+    {"--plug-start", Option::PlugStart, Takes::SignedDecimal, 0, 1'000'000},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -408,6 +428,11 @@ struct GivenOptions {
     std::optional<std::array<double, 3>> maxRate, acceleration;
     std::optional<double> junctionDeviation;
     bool arcs = false;
+    double border = 0;  // program units, turned into ems as the spacings are
+    std::optional<double> borderRadius;
+    // An inlay's depths in program units; their defaults depend on the units.
+    std::optional<double> inlayDepth, glueGap, inlayFlat, plugStart;
+    std::string_view needsPlug;  // an option only a plug takes
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -551,6 +576,29 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
         case Option::HatchAngle: request.strategy.hatchAngle = value.decimal; given.needsFill = option.name; break;
         case Option::Tolerance: given.heights.tolerance = text; given.needsTextHeight = option.name; break;
         case Option::Arcs: given.arcs = true; given.needsTextHeight = option.name; break;
+        case Option::Border: given.border = value.decimal; given.needsTextHeight = option.name; break;
+        case Option::BorderRadius: given.borderRadius = value.decimal; given.needsTextHeight = option.name; break;
+        case Option::StepDown:
+            request.strategy.stepDown = value.decimal;
+            given.needsVCarve = option.name;
+            given.needsTextHeight = option.name;
+            break;
+        case Option::TipWidth:
+            request.strategy.tipWidth = value.decimal;
+            given.needsVCarve = option.name;
+            given.needsTextHeight = option.name;
+            break;
+        case Option::Inlay:
+            if (text == "pocket") request.strategy.inlay = Inlay::Pocket;
+            else if (text == "plug") request.strategy.inlay = Inlay::Plug;
+            else return "--inlay takes pocket or plug, not " + Quoted(text);
+            given.needsVCarve = option.name;
+            given.needsTextHeight = option.name;
+            break;
+        case Option::InlayDepth: given.inlayDepth = value.decimal; break;
+        case Option::GlueGap: given.glueGap = value.decimal; given.needsPlug = option.name; break;
+        case Option::InlayFlat: given.inlayFlat = value.decimal; given.needsPlug = option.name; break;
+        case Option::PlugStart: given.plugStart = value.decimal; given.needsPlug = option.name; break;
     }
     // clang-format on
     return std::nullopt;
@@ -637,6 +685,28 @@ std::optional<std::string> BatchProblem(const GivenOptions& given) {
     return std::nullopt;
 }
 
+// The rules of an inlay's two halves.
+std::optional<std::string> InlayProblem(const GivenOptions& given) {
+    const StrategySettings& strategy = given.request.strategy;
+    if (strategy.inlay == Inlay::None) {
+        if (given.inlayDepth) return "--inlay-depth needs --inlay";
+        if (!given.needsPlug.empty()) return std::string(given.needsPlug) + " needs --inlay plug";
+        return std::nullopt;
+    }
+    if (strategy.maxDepth)
+        return "--inlay and --max-depth cannot be used together: the inlay's depth is "
+               "--inlay-depth";
+    if (strategy.inlay == Inlay::Pocket) {
+        if (!given.needsPlug.empty())
+            return std::string(given.needsPlug) + " is the plug's: it needs --inlay plug";
+        return std::nullopt;
+    }
+    if (given.border <= 0)
+        return "--inlay plug needs --border: the border bounds the area carved around the "
+               "letters";
+    return std::nullopt;
+}
+
 // The rules of the output and of the strategy.
 std::optional<std::string> OutputProblem(const GivenOptions& given) {
     const EngraveRequest& request = given.request;
@@ -654,6 +724,13 @@ std::optional<std::string> OutputProblem(const GivenOptions& given) {
         if (!given.heights.textHeight)
             return "--strategy fill needs --text-height: the spacing is in program units";
     }
+    if (given.borderRadius && given.border <= 0) return "--border-radius needs --border";
+    if (given.borderRadius && *given.borderRadius > given.border)
+        return "--border-radius " + DecimalText(std::llround(*given.borderRadius * 1000)) +
+               " is more than the margin of --border " +
+               DecimalText(std::llround(given.border * 1000)) +
+               ": a rounder corner would come nearer the text than the margin";
+    if (auto problem = InlayProblem(given)) return problem;
     return BatchProblem(given);
 }
 
@@ -753,6 +830,35 @@ std::optional<std::string> TextProblem(GivenOptions& given) {
     return std::nullopt;
 }
 
+// Settles an inlay's depths in the request, their defaults in the program's units, or says why
+// they cannot be cut: a plug that would start above its surface, or a border too narrow for
+// the bit, which at the surface reaches the plug's start times its slope beyond its cut below.
+std::optional<std::string> InlayDepths(GivenOptions& given) {
+    StrategySettings& strategy = given.request.strategy;
+    if (strategy.inlay == Inlay::None) return std::nullopt;
+    const bool inches = given.controller.units == ProgramUnits::Inches;
+    const double depth = given.inlayDepth.value_or(inches ? 0.2 : 5);
+    strategy.maxDepth = depth;
+    if (strategy.inlay == Inlay::Pocket) return std::nullopt;
+    const double gap = given.glueGap.value_or(inches ? 0.02 : 0.5);
+    const double flat = given.inlayFlat.value_or(depth / 3);
+    const double start = given.plugStart.value_or(depth - gap - flat);
+    if (start < 0)
+        return "the plug would start " + DecimalText(std::llround(-start * 1000)) +
+               " above its surface: --inlay-depth " + DecimalText(std::llround(depth * 1000)) +
+               " is less than the glue gap " + DecimalText(std::llround(gap * 1000)) +
+               " and the flat " + DecimalText(std::llround(flat * 1000)) +
+               " together (give --plug-start, or a smaller --glue-gap or --inlay-flat)";
+    strategy.plugStart = start;
+    const double reach = start * std::tan(strategy.bitAngle / 2 * std::numbers::pi / 180);
+    if (given.border <= reach + 1e-9)
+        return "--border " + DecimalText(std::llround(given.border * 1000)) +
+               " is too narrow for the plug: the V-bit reaches " +
+               DecimalText(std::llround(std::ceil(reach * 1000))) +
+               " beyond the letters at the surface; give a wider margin";
+    return std::nullopt;
+}
+
 // The request the options make together, or the first rule between them that they break.
 CommandLine CheckRequest(GivenOptions given) {
     EngraveRequest& request = given.request;
@@ -782,7 +888,10 @@ CommandLine CheckRequest(GivenOptions given) {
         // Any layout option lifts the pixel limit: the point cap and the work area bound the job.
         request.layout.pointLimit = given.needsTextHeight.empty();
         request.settings.unitSize->arcs = given.arcs;
+        request.layout.borderMargin = EmsOf(given.border, *size);
+        request.layout.borderRadius = EmsOf(given.borderRadius.value_or(0), *size);
     }
+    if (auto problem = InlayDepths(given)) return Refuse(std::move(*problem));
     CommandLine line;
     // Under V-carve the depth is judged only where something is cut at it.
     const bool depthUsed =

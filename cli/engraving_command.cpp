@@ -1,5 +1,6 @@
 #include "cli/engraving_command.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -23,6 +24,7 @@
 #include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
 #include "generation/program/machine_profile.h"
+#include "generation/program/program_text.h"
 
 #ifndef SCRIVAFRESA_VERSION
 #define SCRIVAFRESA_VERSION "unknown"
@@ -96,7 +98,11 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     if (run.problemKind == RunProblem::Arc)
         return Say(kExitUsage, "--arc: the radius is too small for the text: " + run.problem);
     if (run.problemKind == RunProblem::Hatch) return Say(kExitUsage, "--hatch: " + run.problem);
-    if (!run.problem.empty()) return Say(kExitUsage, "--max-depth: " + run.problem);
+    if (!run.problem.empty())
+        return Say(kExitUsage, (run.problemKind == RunProblem::Border   ? "--border: "
+                                : request.strategy.inlay != Inlay::None ? "--inlay-depth: "
+                                                                        : "--max-depth: ") +
+                                   run.problem);
     const EngravingProgram& program = run.program;
     const JobExtents extents = MeasureExtents(program);
     if (request.workArea) {
@@ -113,7 +119,8 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     }
     if (request.svgFile) {
         picture.emplace(*request.svgFile);
-        if (!picture->Write(DrawToolpathSvg(program, request.strategy.VBitAngle())))
+        if (!picture->Write(
+                DrawToolpathSvg(program, request.strategy.VBitAngle(), request.strategy.tipWidth)))
             return Say(kExitFailed, picture->Problem());
     }
     if (output && !output->Commit()) return Say(kExitFailed, output->Problem());
@@ -124,6 +131,13 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     if (program.charactersLeftOut > 0)
         Say(kExitDone,
             LeftOutNotice(program.charactersLeftOut, request.text, run.unreadableCharacters));
+    if (!run.narrowerThanTip.empty())
+        Say(kExitDone,
+            "note: " + std::to_string(run.narrowerThanTip.size()) +
+                (run.narrowerThanTip.size() == 1 ? " character has" : " characters have") +
+                " parts narrower than the " +
+                ShortestText(std::llround(request.strategy.tipWidth * 1000), 3) +
+                " tip: the tip alone cuts them, at the surface, wider than they are");
     if (request.controller || request.statsOnly)
         std::fprintf(stderr, "scrivafresa-cli: %s\n",
                      DescribeProgramJob(program, request.settings, request.controller,

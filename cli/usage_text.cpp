@@ -88,6 +88,10 @@ Layout of real-size programs (these need --text-height):
                      (default 0.01 mm or 0.0004 in; at most 1)
   --arcs             write runs of points on a circle as arcs (G2/G3 with I and J) within
                      the tolerance; a V-carve arc whose depth changes evenly is a helix
+  --border M         cut a rectangle M program units outside the text, as a stroke is cut
+                     (V-carve: at --depth, no deeper than --max-depth); X0 Y0 at the bottom
+                     left is then its corner
+  --border-radius R  round the border's corners to R, at most the margin M
 
   --work-area WxH    refuse (exit 2) a program with any point outside 0 <= X <= W,
                      0 <= Y <= H, in program units (such as 200x150 or 7.5x5.25)
@@ -130,6 +134,18 @@ never moves the engraving on the work):
                      parts are cleared flat at D
   --hatch S          fill's spacing between scan lines, in program units
   --hatch-angle DEG  fill's lines, in degrees counterclockwise from X, -180 to 180 (default 0)
+  --step-down S      cut V-carve in passes, each at most S deeper than the one before along
+                     the same centre lines, a letter's passes together (needs --text-height)
+  --tip-width W      the V-bit's flat tip is W wide: each cut is as much shallower; letter
+                     parts narrower than the tip are cut by the tip alone, at the surface, and
+                     counted on standard error; --svg draws the true width (needs --text-height)
+  --inlay pocket|plug  one half of an inlay (needs --text-height): pocket carves the letters
+                     no deeper than --inlay-depth D (default 5 mm, 0.2 in), floor cleared
+                     flat; plug carves around the mirrored letters within --border, from
+                     --plug-start S (default D - G - F) down to S + D
+  --glue-gap G       the plug's glue gap (default 0.5 mm, 0.02 in)
+  --inlay-flat F     the plug's flat depth (default D / 3)
+  --plug-start S     how deep below its surface the plug's carving starts
   A path that reaches 5000 pixels in x or y is left out whole; standard error counts the
   characters that lost paths.
 

@@ -105,6 +105,8 @@ QString RunProblemText(const EngravingRun& run) {
                        "%2 条扫描线")
                 .arg(Text(ShortestText(run.hatchNeeded, 3)))
                 .arg(kMaxHatchLines);
+        case RunProblem::Border:
+            return QStringLiteral("边框超出了 5000 像素的界限，超出的部分不会加工：请用更小的字号");
     }
     // A problem the window has no words for yet still refuses the run.
     return run.problem.empty() ? QString() : RunFailureText(run.problem);

@@ -133,6 +133,11 @@ struct LayoutSettings {
     // Points 5000 pixels or more right of or below the text's corner are left out. A job laid
     // out beyond one plain line is bounded by the point cap and the work area instead.
     bool pointLimit = true;
+    // A rectangle cut around the laid-out text at this margin, in ems (0: none), its corners
+    // rounded to the radius (at most the margin). With a border, X0 Y0 at the bottom left is
+    // the border's corner.
+    double borderMargin = 0;
+    double borderRadius = 0;
 };
 
 // Whether the layout has anything to do beyond one line at the font's own spacing.

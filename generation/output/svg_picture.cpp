@@ -88,12 +88,13 @@ std::int64_t InHundredths(std::int64_t steps, int decimals) {
 
 }  // namespace
 
-std::string DrawToolpathSvg(const EngravingProgram& program, double vBitAngle) {
+std::string DrawToolpathSvg(const EngravingProgram& program, double vBitAngle, double tipWidth) {
     std::string travel;
     std::string cuts;
     std::string carved;
     // Radius at the surface per hundredth of depth.
     const double spread = vBitAngle > 0 ? std::tan(vBitAngle / 2 * std::numbers::pi / 180) : 0;
+    const double halfTip = spread > 0 && tipWidth > 0 ? tipWidth * 50 : 0;  // hundredths
     Hundredths at;  // the machine starts at the program origin
     Disc tip;
     Hundredths low, high;
@@ -104,7 +105,7 @@ std::string DrawToolpathSvg(const EngravingProgram& program, double vBitAngle) {
                             InHundredths(stroke.programY, program.decimals)};
         const Disc reach{
             static_cast<double>(to.x), static_cast<double>(to.y),
-            static_cast<double>(InHundredths(stroke.depth, program.decimals)) * spread};
+            static_cast<double>(InHundredths(stroke.depth, program.decimals)) * spread + halfTip};
         if (stroke.kind == StrokeKind::Travel) {
             AppendPoint(travel, 'M', at);
             AppendPoint(travel, 'L', to);

@@ -265,10 +265,12 @@ ToolPaths VCarvePaths(const GlyphContours& contours, const VCarveSettings& setti
     const bool capped =
         settings.maxDepth && *settings.maxDepth > 0 && std::isfinite(*settings.maxDepth);
     const double cap = capped ? *settings.maxDepth : 0;
+    const double tip =
+        std::isfinite(settings.tipWidth) ? std::max(0.0, settings.tipWidth) / 2 : 0;  // half
     double lastDepth = 0;  // of the last point appended, before the cap
     ToolPaths paths = ChainPaths(
         graph, PathDepth::Varying, [&](std::vector<PathPoint>& points, const AxisPoint& p) {
-            const double depth = p.clearance / tangent;
+            const double depth = std::max(0.0, p.clearance - tip) / tangent;
             if (capped && !points.empty() && (lastDepth < cap) != (depth < cap)) {
                 // Where the cut reaches the cap between two samples, it flattens right there.
                 const PathPoint q = points.back();
@@ -282,7 +284,7 @@ ToolPaths VCarvePaths(const GlyphContours& contours, const VCarveSettings& setti
 
     // Where the region is wider than the cone at the cap, its floor is cleared at the cap in
     // inward passes, each no farther from the last than the cut is wide at the surface.
-    const double radius = cap * tangent;
+    const double radius = cap * tangent + tip;
     const double stepover = 1.8 * radius;
     // Shrinking by a and then by b is shrinking by a + b, and each pass shrinks a smoother
     // polygon than the glyph's own.

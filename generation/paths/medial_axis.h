@@ -29,6 +29,9 @@ struct VCarveSettings {
     // is cleared flat in inward passes, at most kMaxClearingPasses of them: a cap so shallow
     // against the glyph's width that it needs more is for the caller to refuse.
     std::optional<double> maxDepth;
+    // The width of the bit's flat tip in pixels (0: a sharp V). The cut at a depth is then the
+    // tip wider; where the region is narrower than the tip, the tip alone cuts, at the surface.
+    double tipWidth = 0;
     // Branches into convex corners where the outline turns by less than this (degrees) are left
     // out: they only mark the flattening of a curve.
     double cornerTurn = 20.0;

@@ -23,6 +23,7 @@ struct PathKey {
     Strategy strategy = Strategy::Outline;
     double bitAngle = 0;
     double maxDepth = 0;  // pixels; 0: no cap
+    double tipWidth = 0;  // pixels
     bool operator==(const PathKey&) const = default;
 };
 
@@ -33,6 +34,7 @@ struct PathKeyHash {
         mix(static_cast<std::size_t>(k.strategy));
         mix(std::hash<double>()(k.bitAngle));
         mix(std::hash<double>()(k.maxDepth));
+        mix(std::hash<double>()(k.tipWidth));
         return h;
     }
 };
@@ -69,6 +71,7 @@ ToolPaths GlyphPaths(const GlyphContours& contours, const PathKey& key) {
     VCarveSettings settings;
     settings.bitAngle = key.bitAngle;
     if (key.maxDepth > 0) settings.maxDepth = key.maxDepth;
+    settings.tipWidth = key.tipWidth;
     return VCarvePaths(contours, settings);
 }
 
@@ -98,6 +101,7 @@ ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& 
         if (strategy.strategy == Strategy::VCarve) {
             key.bitAngle = strategy.bitAngle;
             if (strategy.maxDepth) key.maxDepth = *strategy.maxDepth * 100 / scale;
+            key.tipWidth = strategy.tipWidth * 100 / scale;
         }
         return key;
     };
@@ -190,6 +194,24 @@ std::int64_t MaxDepthNeeded(const PlacedGlyphs& glyphs, const StrategySettings& 
     if (widest <= kMaxClearingPasses * capPixels * spread) return 0;
     const double needed = widest / (kMaxClearingPasses * spread) * scale / 100;
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(needed * 1000)));
+}
+
+std::vector<std::size_t> NarrowerThanTip(const ToolPaths& paths, double tipWidth) {
+    std::vector<std::size_t> narrow;
+    if (!(tipWidth > 0)) return narrow;
+    for (const ToolPath& path : paths) {
+        if (path.depth != PathDepth::Varying || path.group > 0) continue;
+        if (std::find(narrow.begin(), narrow.end(), path.character) != narrow.end()) continue;
+        double atSurface = 0;
+        for (std::size_t i = 1; i < path.points.size() && atSurface <= 2 * tipWidth; ++i) {
+            const PathPoint& a = path.points[i - 1];
+            const PathPoint& b = path.points[i];
+            atSurface =
+                a.depth <= 0 && b.depth <= 0 ? atSurface + std::hypot(b.x - a.x, b.y - a.y) : 0;
+        }
+        if (atSurface > 2 * tipWidth) narrow.push_back(path.character);
+    }
+    return narrow;
 }
 
 int MaxClearingPasses() {

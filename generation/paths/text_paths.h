@@ -21,12 +21,23 @@ namespace scrivafresa {
 // whole region in parallel scan lines at the engraving depth.
 enum class Strategy { Outline, Centerline, VCarve, Fill };
 
+// Which half of a V-carve inlay a program cuts: none, the letters' pocket, or the plug whose
+// raised mirrored letters fill it.
+enum class Inlay { None, Pocket, Plug };
+
 struct StrategySettings {
     Strategy strategy = Strategy::Outline;
     double bitAngle = 90;            // the V-bit's included angle in degrees, 10 to 170
     std::optional<double> maxDepth;  // V-carve's deepest cut in program units; no cap if empty
     double hatch = 0;                // fill's spacing of its scan lines, program units; above 0
     double hatchAngle = 0;           // fill's lines, degrees counterclockwise from X
+    // V-carve cut in passes, each at most this much deeper (program units); at once if empty.
+    std::optional<double> stepDown = std::nullopt;
+    double tipWidth = 0;  // the V-bit's flat tip, program units (0: a sharp V)
+    // A plug (with the maximum depth as its V depth) carves around the letters instead, every
+    // cut plugStart (program units) deeper.
+    Inlay inlay = Inlay::None;
+    double plugStart = 0;
     bool operator==(const StrategySettings&) const = default;
 
     // The included angle of the V-bit that carves the cuts, or 0 when the strategy uses none.
@@ -70,6 +81,11 @@ class TextPaths {
 // glyph's region is wider than its bounds), so nothing is computed.
 std::int64_t MaxDepthNeeded(const PlacedGlyphs& glyphs, const StrategySettings& strategy,
                             double scale, double pointLimit = kPointLimit);
+// The characters whose V-carve cuts run at the surface for longer than twice the tip's width
+// (`tipWidth` pixels): letter parts narrower than the bit's flat tip, which the tip alone cuts,
+// wider than they are. A corner's own short run at the surface, where the tip rounds it, does
+// not count. Each character once, in the paths' order.
+std::vector<std::size_t> NarrowerThanTip(const ToolPaths& paths, double tipWidth);
 // The most passes that may clear a floor (a maximum depth needing more is refused).
 int MaxClearingPasses();
 

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numbers>
 
 #include "generation/layout/text_arc.h"
 #include "generation/paths/axis_linking.h"
 #include "generation/paths/bent_paths.h"
+#include "generation/paths/depth_passes.h"
 #include "generation/paths/fill_paths.h"
+#include "generation/paths/inlay_plug.h"
+#include "generation/paths/job_border.h"
 #include "generation/paths/medial_axis.h"
 #include "generation/paths/point_limit.h"
 #include "generation/program/job_figures.h"
@@ -204,12 +208,71 @@ EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathP
     return given;
 }
 
+// The border around the glyphs and strokes as laid out, `margin` and `radius` pixels, cut after
+// every character; none when nothing is drawn. `tolerance`: how far its rounded corners may
+// stray inside the arcs, in pixels.
+// The box of the glyphs and strokes as laid out (short of the point limit), and the character
+// after the last of them; none when nothing is drawn.
+std::optional<PathBox> TextBox(const PlacedGlyphs& glyphs, const ToolPaths& strokes,
+                               std::size_t* after = nullptr) {
+    PathBox box{kPointLimit, kPointLimit, -kPointLimit, -kPointLimit};
+    std::size_t last = 0;
+    auto include = [&box](double x, double y) {
+        if (!(x < kPointLimit && y < kPointLimit)) return;
+        box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+    };
+    for (const PlacedGlyph& glyph : glyphs) {
+        last = std::max(last, glyph.character + 1);
+        for (const auto& contour : *glyph.contours)
+            for (const PlanePoint& p : contour)
+                include(p.x + static_cast<double>(glyph.pen), p.y + glyph.baseline);
+    }
+    for (const ToolPath& stroke : strokes) {
+        last = std::max(last, stroke.character + 1);
+        for (const PathPoint& p : stroke.points) include(p.x, p.y);
+    }
+    if (after) *after = last;
+    if (box.left > box.right) return std::nullopt;
+    return box;
+}
+
+std::optional<ToolPath> BorderAround(const PlacedGlyphs& glyphs, const ToolPaths& strokes,
+                                     double margin, double radius, double tolerance) {
+    PathBox box{kPointLimit, kPointLimit, -kPointLimit, -kPointLimit};
+    std::size_t after = 0;
+    auto include = [&box](double x, double y) {
+        if (!(x < kPointLimit && y < kPointLimit)) return;
+        box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+    };
+    for (const PlacedGlyph& glyph : glyphs) {
+        after = std::max(after, glyph.character + 1);
+        for (const auto& contour : *glyph.contours)
+            for (const PlanePoint& p : contour)
+                include(p.x + static_cast<double>(glyph.pen), p.y + glyph.baseline);
+    }
+    for (const ToolPath& stroke : strokes) {
+        after = std::max(after, stroke.character + 1);
+        for (const PathPoint& p : stroke.points) include(p.x, p.y);
+    }
+    if (box.left > box.right) return std::nullopt;
+    ToolPath border = BorderPath(box, margin, radius, tolerance);
+    border.character = after;
+    return border;
+}
+
 // Mirrors the job about its centre and moves X0 Y0 to the origin asked for: `lowest` (the y of
 // Y0, in pixels, y down) and the x of X0 (made 0) follow it. A text on a circle has no first
-// pen where X0 could stay: its bottom left is the box's.
-void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest, double limit) {
+// pen where X0 could stay, and a border's bottom-left corner is where a machinist zeroes on the
+// plaque: X0 Y0 at the bottom left is then the box's corner. The job is the paths' extents, or
+// `frame` when given: an inlay's two halves cut different paths but must share their centre
+// and origin.
+void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest, double limit,
+              const std::optional<PathBox>& frame = std::nullopt) {
     const bool bent = layout.arcRadius != 0;
-    if (!layout.mirror && layout.origin == JobOrigin::BottomLeft && !bent) return;
+    const bool border = layout.borderMargin > 0;
+    if (!layout.mirror && layout.origin == JobOrigin::BottomLeft && !bent && !border) return;
     double left = limit, right = -limit, top = limit, bottom = -limit;
     for (const ToolPath& path : paths)
         for (const PathPoint& p : path.points)
@@ -218,12 +281,16 @@ void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest, do
                 top = std::min(top, p.y), bottom = std::max(bottom, p.y);
             }
     if (left > right) return;
+    if (frame) {
+        left = frame->left, right = frame->right, top = frame->top, bottom = frame->bottom;
+        if (border && layout.origin == JobOrigin::BottomLeft) lowest = bottom;
+    }
     const int column = static_cast<int>(layout.origin) % 3;  // left, centre, right
     const int row = static_cast<int>(layout.origin) / 3;     // bottom, middle, top
-    const double x0 = layout.origin == JobOrigin::BottomLeft && !bent ? 0
-                      : column == 0                                   ? left
-                      : column == 1                                   ? (left + right) / 2
-                                                                      : right;
+    const double x0 = layout.origin == JobOrigin::BottomLeft && !bent && !border ? 0
+                      : column == 0                                              ? left
+                      : column == 1 ? (left + right) / 2
+                                    : right;
     if (layout.origin != JobOrigin::BottomLeft)
         lowest = row == 0 ? bottom : row == 1 ? (top + bottom) / 2 : top;
     for (ToolPath& path : paths)
@@ -295,15 +362,79 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     } else if (strategy.strategy == Strategy::Fill) {
         laidOut = FillPaths(run, glyphs, strategy, scale.stepsPerPixel / unit);
         if (run.problemKind != RunProblem::None) return run;
+    } else if (strategy.strategy == Strategy::VCarve && strategy.inlay == Inlay::Plug) {
+        const std::optional<PathBox> text = TextBox(glyphs, {});
+        if (text && layout.borderMargin > 0) {
+            const double em = EmPixels(glyphs, font);
+            const double pixels = 100 / hundredthsPerPixel;  // per program unit
+            // The floor around the letters may span the whole border: as for a maximum depth,
+            // one too shallow for it would take too many passes to clear.
+            const double spread = std::tan(strategy.bitAngle / 2 * std::numbers::pi / 180);
+            const double widest = (std::min(text->right - text->left, text->bottom - text->top) +
+                                   2 * layout.borderMargin * em) /
+                                  2;
+            const double depth = strategy.maxDepth.value_or(0) * pixels;
+            if (widest > kMaxClearingPasses * depth * spread) {
+                run.maxDepthNeeded = static_cast<std::int64_t>(
+                    std::ceil(widest / (kMaxClearingPasses * spread) / pixels * 1000));
+                run.problemKind = RunProblem::MaxDepth;
+                run.problem = "an inlay depth of " + ShortestText(run.maxDepthNeeded, 3) +
+                              " or more is needed for the plug's border: a shallower floor "
+                              "takes more than " +
+                              std::to_string(kMaxClearingPasses) + " passes to clear";
+                return run;
+            }
+            laidOut = PlugPaths(glyphs, *text, layout.borderMargin * em, layout.borderRadius * em,
+                                {.bitAngle = strategy.bitAngle,
+                                 .tipWidth = strategy.tipWidth * pixels,
+                                 .start = strategy.plugStart * pixels,
+                                 .depth = strategy.maxDepth.value_or(0) * pixels,
+                                 .tolerance = 0.5 / scale.stepsPerPixel});
+        }
     } else {
         if (RefuseMaxDepth(run, glyphs, strategy, hundredthsPerPixel, limit)) return run;
         laidOut = paths.LayOut(glyphs, strategy, hundredthsPerPixel, limit);
+        if (strategy.strategy == Strategy::VCarve)
+            run.narrowerThanTip =
+                NarrowerThanTip(laidOut, strategy.tipWidth * 100 / hundredthsPerPixel);
     }
     ToolPaths linked =
         LinkedInOrder(laidOut, order, strategy, controller, scale.stepsPerPixel / unit,
                       static_cast<double>(size.travelHeight) / unit,
                       static_cast<double>(size.engravingDepth) / unit, limit);
+    if (strategy.strategy == Strategy::VCarve && strategy.stepDown) {
+        // Passes after linking: the linking joins one depth's cuts, never a pass to the next.
+        const double stepPixels = *strategy.stepDown * unit / scale.stepsPerPixel;
+        laidOut = InDepthPasses(laidOut, stepPixels);
+        linked = InDepthPasses(linked, stepPixels);
+    }
     ToolPaths strokes = source.GetTextStrokes(text, font, layout).paths;
+    // An inlay's halves share the box of the text and its border, about whose centre the plug
+    // is mirrored; the plug's border bounds its carving and is not cut.
+    std::optional<PathBox> frame;
+    LayoutSettings placing = layout;
+    if (strategy.strategy == Strategy::VCarve && strategy.inlay != Inlay::None) {
+        frame = TextBox(glyphs, strokes);
+        if (frame) {
+            const double margin = layout.borderMargin * EmPixels(glyphs, font);
+            frame->left -= margin, frame->top -= margin;
+            frame->right += margin, frame->bottom += margin;
+        }
+        if (strategy.inlay == Inlay::Plug) placing.mirror = !layout.mirror;
+    }
+    if (layout.borderMargin > 0 && strategy.inlay != Inlay::Plug) {
+        const double em = EmPixels(glyphs, font);
+        if (auto border = BorderAround(glyphs, strokes, layout.borderMargin * em,
+                                       layout.borderRadius * em, 0.5 / scale.stepsPerPixel)) {
+            if (!IsWritten(*border)) {
+                run.problemKind = RunProblem::Border;
+                run.problem = "the border reaches " + std::to_string(kPointLimit) +
+                              " pixels, beyond which nothing is cut: use a smaller --height";
+                return run;
+            }
+            strokes.push_back(std::move(*border));
+        }
+    }
     CapStrokeDepth(strokes, strategy, static_cast<double>(size.engravingDepth) / unit,
                    unit / scale.stepsPerPixel);
     double lowest = 0;
@@ -325,9 +456,9 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     const double lowestAsMade = lowest;
     linked = WithStrokes(std::move(linked), strokes);
     laidOut = WithStrokes(std::move(laidOut), std::move(strokes));
-    PlaceJob(layout, laidOut, lowest, limit);
+    PlaceJob(placing, laidOut, lowest, limit, frame);
     double lowestLinked = lowestAsMade;
-    PlaceJob(layout, linked, lowestLinked, limit);
+    PlaceJob(placing, linked, lowestLinked, limit, frame);
     const std::int64_t flip = std::llround(lowest * scale.stepsPerPixel);
     run.program = WrittenInOrder(
         laidOut, order, PathPoint{0, lowest, 0},

@@ -29,7 +29,7 @@ std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& 
 std::string MaxDepthProblemText(std::int64_t neededThousandths);
 
 // Why a run engraved nothing, for a message in any language.
-enum class RunProblem { None, TextHeight, MaxDepth, Spacing, Arc, Hatch, LaserVCarve };
+enum class RunProblem { None, TextHeight, MaxDepth, Spacing, Arc, Hatch, LaserVCarve, Border };
 
 struct EngravingRun {
     EngravingProgram program;
@@ -45,6 +45,9 @@ struct EngravingRun {
     // The characters (counted from 0) whose glyph the font could not give: they engrave
     // nothing but keep their advance, and are counted in the program's charactersLeftOut.
     std::vector<std::size_t> unreadableCharacters;
+    // Under V-carve with a flat tip: the characters with parts narrower than the tip, cut by the
+    // tip alone at the surface (see NarrowerThanTip).
+    std::vector<std::size_t> narrowerThanTip;
 };
 
 // One run of any strategy: the outline program for Strategy::Outline, else the program of the

@@ -71,12 +71,13 @@ struct BitCase {
     const char* name;
     double angle;
     std::optional<double> maxDepth;
+    double tipWidth = 0;  // a flat tip: the cone's surface circle is that much wider
 };
 
 const BitCase kBits[] = {
-    {"Bit90", 90, std::nullopt},
-    {"Bit60Capped", 60, 1.5},
-    {"Bit120Capped", 120, 0.6},
+    {"Bit90", 90, std::nullopt},          {"Bit60Capped", 60, 1.5},
+    {"Bit120Capped", 120, 0.6},           {"Bit90FlatTip", 90, std::nullopt, 0.6},
+    {"Bit60CappedFlatTip", 60, 1.5, 0.4},
 };
 
 class VCarveShape : public ::testing::TestWithParam<std::tuple<GlyphCase, BitCase>> {};
@@ -89,6 +90,7 @@ TEST_P(VCarveShape, ConesCutTheGlyphRegion) {
     VCarveSettings settings;
     settings.bitAngle = bit.angle;
     settings.maxDepth = bit.maxDepth;
+    settings.tipWidth = bit.tipWidth;
     const ToolPaths paths = VCarvePaths(contours, settings);
     ASSERT_FALSE(paths.empty());
 
@@ -108,7 +110,10 @@ TEST_P(VCarveShape, ConesCutTheGlyphRegion) {
                 ASSERT_LE(p.depth, *bit.maxDepth + 1e-9);
             }
         }
-        cut.FillPath(path, [&](const PathPoint& p) { return p.depth * tangent; });
+        // A flat tip cuts its own width too, once it is below the surface.
+        cut.FillPath(path, [&](const PathPoint& p) {
+            return p.depth > 0 ? p.depth * tangent + bit.tipWidth / 2 : 0;
+        });
     }
     EXPECT_EQ(flat, bit.maxDepth.has_value()) << "flat passes exactly when the depth is capped";
 
