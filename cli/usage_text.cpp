@@ -80,6 +80,9 @@ Layout of real-size programs (these need --text-height):
                      negative: read along the inside, centred above, next lines further out
   --arc-angle DEG    turn the text's centre counterclockwise around the circle (default:
                      centred on top, or at the bottom for a negative --arc)
+  --vertical         set each line as a column, top to bottom, columns right to left:
+                     Chinese and Japanese upright with the font's vertical forms, other
+                     runs turned a quarter clockwise (not with --arc)
 
   --work-area WxH    refuse (exit 2) a program with any point outside 0 <= X <= W,
                      0 <= Y <= H, in program units (such as 200x150 or 7.5x5.25)

@@ -51,7 +51,8 @@ TEST_P(MachineDialect, WritesOnlyWhatTheControllerTakes) {
     for (const std::vector<std::string>& strategy :
          {std::vector<std::string>{},
           {"--strategy", "vcarve", "--text-height", "12"},
-          {"--text-height", "12", "--arc", "-25", "--arc-angle", "10"}}) {
+          {"--text-height", "12", "--arc", "-25", "--arc-angle", "10"},
+          {"--text-height", "12", "--vertical"}}) {
         std::vector<std::string> arguments{"--font-file",    kDejaVuSans, "--machine", d.machine,
                                            "--feed",         "300",       "--spindle", "9000",
                                            "--spindle-wait", "1.5"};
