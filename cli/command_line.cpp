@@ -746,12 +746,9 @@ CommandLine CheckRequest(GivenOptions given) {
         return refused;
     }
     if (const auto& size = request.settings.unitSize) {
-        // The layout spaces in ems; the spacing is given in program units.
-        const double unitsPerEm =
-            static_cast<double>(size->emHeight) / static_cast<double>(StepsPerUnit(size->decimals));
-        request.layout.letterSpacing = given.letterSpacing / unitsPerEm;
-        request.layout.wordSpacing = given.wordSpacing / unitsPerEm;
-        if (given.arcRadius) request.layout.arcRadius = *given.arcRadius / unitsPerEm;
+        request.layout.letterSpacing = EmsOf(given.letterSpacing, *size);
+        request.layout.wordSpacing = EmsOf(given.wordSpacing, *size);
+        if (given.arcRadius) request.layout.arcRadius = EmsOf(*given.arcRadius, *size);
         // Any layout option lifts the pixel limit: the point cap and the work area bound the job.
         request.layout.pointLimit = given.needsTextHeight.empty();
     }

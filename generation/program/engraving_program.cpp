@@ -39,6 +39,12 @@ std::int64_t StepsPerUnit(int decimals) {
     return steps;
 }
 
+double EmsOf(double units, const UnitSize& size) {
+    const double unitsPerEm =
+        static_cast<double>(size.emHeight) / static_cast<double>(StepsPerUnit(size.decimals));
+    return units / unitsPerEm;
+}
+
 int UnitDecimals(ProgramUnits units) {
     return units == ProgramUnits::Inches ? 4 : 3;
 }
