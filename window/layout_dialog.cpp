@@ -44,19 +44,28 @@ QDoubleSpinBox* NumberField(double low, double high, double value, const QString
 
 }  // namespace
 
-LayoutSettings LayoutSettingsOf(const LayoutChoices& choices, const std::optional<UnitSize>& size) {
+LayoutSettings LayoutSettingsOf(const LayoutChoices& typed, const std::optional<UnitSize>& size) {
     LayoutSettings layout{.shaped = true};
     if (!size) return layout;
+    LayoutChoices choices = typed;
+    for (double* number : {&choices.lineSpacing, &choices.letterSpacing, &choices.wordSpacing,
+                           &choices.arcRadius, &choices.arcAngle})
+        *number = Thousandths(*number);
+    // The angle turns a circle only, and a column cannot follow one.
+    if (choices.arcRadius == 0)
+        choices.arcAngle = 0;
+    else
+        choices.vertical = false;
     layout.shaped = choices.kerning;
-    layout.lineSpacing = Thousandths(choices.lineSpacing);
+    layout.lineSpacing = choices.lineSpacing;
     layout.align = choices.align;
-    layout.letterSpacing = EmsOf(Thousandths(choices.letterSpacing), *size);
-    layout.wordSpacing = EmsOf(Thousandths(choices.wordSpacing), *size);
+    layout.letterSpacing = EmsOf(choices.letterSpacing, *size);
+    layout.wordSpacing = EmsOf(choices.wordSpacing, *size);
     layout.mirror = choices.mirror;
     layout.origin = choices.origin;
-    layout.arcRadius = EmsOf(Thousandths(choices.arcRadius), *size);
-    layout.arcAngle = choices.arcRadius != 0 ? Thousandths(choices.arcAngle) : 0;
-    layout.vertical = choices.vertical && choices.arcRadius == 0;
+    layout.arcRadius = EmsOf(choices.arcRadius, *size);
+    layout.arcAngle = choices.arcAngle;
+    layout.vertical = choices.vertical;
     // Any layout beyond the plain one lifts the pixel limit, as any layout option does on the
     // command line: the point cap and the work area bound the job.
     layout.pointLimit = choices == LayoutChoices{};
@@ -95,9 +104,8 @@ LayoutDialog::LayoutDialog(const LayoutChoices& choices, LayoutPreviewJob job, Q
                       QStringLiteral("左上"), QStringLiteral("上中"), QStringLiteral("右上")});
     Origin->setCurrentIndex(static_cast<int>(choices.origin));
     ArcRadius = NumberField(-100'000, 100'000, choices.arcRadius, unit);
-    ArcRadius->setSpecialValueText(QStringLiteral("不弯曲"));
     ArcRadius->setToolTip(
-        QStringLiteral("正数：文字沿圆外侧（徽章上方）；负数：沿圆内侧（徽章下方）"));
+        QStringLiteral("0：不弯曲；正数：文字沿圆外侧（徽章上方）；负数：沿圆内侧（徽章下方）"));
     ArcAngle = NumberField(-360, 360, choices.arcAngle, QStringLiteral("°"));
     Vertical = new QCheckBox(QStringLiteral("竖排（每行一列，自上而下，列自右向左）"));
     Vertical->setChecked(choices.vertical);

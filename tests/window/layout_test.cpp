@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "cli/command_line.h"
 #include "tests/window/fresh_bench.h"
 #include "window/layout_dialog.h"
 #include "window/multi_line_text.h"
@@ -164,6 +165,70 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral("1.75"), QStringLiteral("--word-spacing"), QStringLiteral("-0.5"),
              QStringLiteral("--origin"), QStringLiteral("top-right")}}),
     [](const ::testing::TestParamInfo<LaidOutJob>& info) { return info.param.name; });
+
+// The window's choices become the core's layout exactly as the same options of the command line
+// do, the lifting of the pixel limit included.
+TEST(LayoutSettingsOfTest, GivesTheCommandLinesLayoutForTheSameNumbers) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        LayoutChoices choices;
+    };
+    const auto with = [](const std::function<void(LayoutChoices&)>& set) {
+        LayoutChoices choices;
+        set(choices);
+        return choices;
+    };
+    for (const Case& c : {
+             Case{"no layout option", {}, {}},
+             Case{"kerning off lifts the pixel limit as any option",
+                  {"--kerning", "off"},
+                  with([](LayoutChoices& l) { l.kerning = false; })},
+             Case{"spacings and a circle in program units",
+                  {"--letter-spacing", "0.3", "--word-spacing", "-1.125", "--arc", "-40.5",
+                   "--arc-angle", "12.345"},
+                  with([](LayoutChoices& l) {
+                      l.letterSpacing = 0.3;
+                      l.wordSpacing = -1.125;
+                      l.arcRadius = -40.5;
+                      l.arcAngle = 12.345;
+                  })},
+             Case{"lines, alignment, mirror, origin",
+                  {"--line-spacing", "1.75", "--align", "right", "--mirror", "--origin", "top"},
+                  with([](LayoutChoices& l) {
+                      l.lineSpacing = 1.75;
+                      l.align = LineAlignment::Right;
+                      l.mirror = true;
+                      l.origin = JobOrigin::Top;
+                  })},
+             Case{"columns", {"--vertical"}, with([](LayoutChoices& l) { l.vertical = true; })},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"--feed", "250",           "--units",
+                                              "mm",     "--text-height", "12.5"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back("Sf");
+        const cli::CommandLine line = cli::ReadCommandLine(arguments);
+        ASSERT_EQ(line.action, cli::Action::Engrave) << line.problem;
+        const LayoutSettings& expected = line.request.layout;
+        // The numbers a spin box holds are not always the typed decimals exactly.
+        LayoutChoices typed = c.choices;
+        typed.letterSpacing += 1e-12;
+        typed.arcRadius -= 1e-12;
+        const LayoutSettings laid = LayoutSettingsOf(typed, line.request.settings.unitSize);
+        EXPECT_EQ(laid.shaped, expected.shaped);
+        EXPECT_EQ(laid.lineSpacing, expected.lineSpacing);
+        EXPECT_EQ(laid.align, expected.align);
+        EXPECT_EQ(laid.letterSpacing, expected.letterSpacing);
+        EXPECT_EQ(laid.wordSpacing, expected.wordSpacing);
+        EXPECT_EQ(laid.mirror, expected.mirror);
+        EXPECT_EQ(laid.origin, expected.origin);
+        EXPECT_EQ(laid.arcRadius, expected.arcRadius);
+        EXPECT_EQ(laid.arcAngle, expected.arcAngle);
+        EXPECT_EQ(laid.vertical, expected.vertical);
+        EXPECT_EQ(laid.pointLimit, expected.pointLimit);
+    }
+}
 
 TEST_F(LayoutTest, TheDialogPreviewsTheRunsPathsAndSaysWhenTheRadiusIsTooSmall) {
     bench->SetSettings(SizedInMm());
