@@ -308,7 +308,7 @@ void BenchWindow::OpenBatch() {
         services_.showError(this, problem);
         return;
     }
-    BatchDialog dialog(job, Form1->TestoDaScrivere->text(), this);
+    BatchDialog dialog(job, QString::fromStdString(Form1->EngravedText()), this);
     runBatchDialog(dialog);
 }
 

@@ -14,6 +14,7 @@
 
 #include "cli/command_line.h"
 #include "tests/window/fresh_bench.h"
+#include "window/batch_dialog.h"
 #include "window/layout_dialog.h"
 #include "window/multi_line_text.h"
 
@@ -296,6 +297,16 @@ TEST_F(LayoutTest, TheEditShowsTheLinesJoinedAndTakesNoTypingUntilCleared) {
     bench->ClearLinesItem->trigger();
     EXPECT_FALSE(form->TestoDaScrivere->isReadOnly());
     EXPECT_TRUE(form->EngravedText().empty());
+}
+
+// A batch begins from the lines themselves, not from the edit's picture of them.
+TEST_F(LayoutTest, ABatchBeginsFromTheLines) {
+    bench->SetSettings(SizedInMm());
+    ASSERT_TRUE(EnterLines(QStringLiteral("Scriva\nFresa")));
+    QString begun;
+    bench->runBatchDialog = [&](BatchDialog& dialog) { begun = dialog.Template->text(); };
+    bench->BatchItem->trigger();
+    EXPECT_EQ(begun, QStringLiteral("Scriva\nFresa"));
 }
 
 TEST_F(LayoutTest, TheEditorRefusesWhatTheCommandLineRefuses) {
