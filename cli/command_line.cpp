@@ -115,7 +115,8 @@ enum class Option {
     InlayDepth,
     GlueGap,
     InlayFlat,
-    PlugStart
+    PlugStart,
+    Vertical
 };
 
 // What follows an option: nothing, any text, the name of a file (not empty), a whole number
@@ -199,6 +200,7 @@ constexpr OptionName kOptions[] = {
     {"--glue-gap", Option::GlueGap, Takes::SignedDecimal, 0, 1'000'000},
     {"--inlay-flat", Option::InlayFlat, Takes::SignedDecimal, 0, 1'000'000},
     {"--plug-start", Option::PlugStart, Takes::SignedDecimal, 0, 1'000'000},
+    {"--vertical", Option::Vertical, Takes::Nothing},
 };
 
 // Three positive numbers for X, Y and Z, "500,500,300", each as a rate is written.
@@ -569,6 +571,7 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             if (value.decimal == 0) return "--arc takes a radius other than 0 (negative: read along the inside)";
             given.arcRadius = value.decimal; given.needsTextHeight = option.name;
             break;
+        case Option::Vertical: given.request.layout.vertical = true; given.needsTextHeight = option.name; break;
         case Option::ArcAngle: given.request.layout.arcAngle = value.decimal; given.arcAngleGiven = true; break;
         case Option::BitAngle: request.strategy.bitAngle = value.decimal; given.needsVCarve = option.name; break;
         case Option::MaxDepth: request.strategy.maxDepth = value.decimal; given.needsVCarve = option.name; break;
@@ -714,6 +717,8 @@ std::optional<std::string> OutputProblem(const GivenOptions& given) {
     if (request.workArea && request.layout.origin != JobOrigin::BottomLeft)
         return "--work-area measures from X0 Y0 at the bottom left: leave out --origin";
     if (given.arcAngleGiven && !given.arcRadius) return "--arc-angle needs --arc";
+    if (given.arcRadius && request.layout.vertical)
+        return "--arc and --vertical cannot be used together: a column cannot follow a circle";
     if (!given.needsVCarve.empty() && request.strategy.strategy != Strategy::VCarve)
         return std::string(given.needsVCarve) + " needs --strategy vcarve";
     if (!given.needsFill.empty() && request.strategy.strategy != Strategy::Fill)

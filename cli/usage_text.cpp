@@ -84,6 +84,9 @@ Layout of real-size programs (these need --text-height):
                      negative: read along the inside, centred above, next lines further out
   --arc-angle DEG    turn the text's centre counterclockwise around the circle (default:
                      centred on top, or at the bottom for a negative --arc)
+  --vertical         set each line as a column, top to bottom, columns right to left:
+                     Chinese and Japanese upright with the font's vertical forms, other
+                     runs turned a quarter clockwise (not with --arc)
   --tolerance T      how far the cut may stray from the font's curves, in program units
                      (default 0.01 mm or 0.0004 in; at most 1)
   --arcs             write runs of points on a circle as arcs (G2/G3 with I and J) within

@@ -134,6 +134,7 @@ void BenchWindow::BuildMenus() {
     machining->addSeparator();
     MachineSettingsItem = machining->addAction(QStringLiteral("机床设置…"));
     connect(MachineSettingsItem, &QAction::triggered, this, &BenchWindow::OpenMachineSettings);
+    BuildLayoutItems(file, machining);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("视图"));
     FitToWindow = view->addAction(QStringLiteral("预览适合窗口"));
@@ -219,6 +220,7 @@ void BenchWindow::UpdateChoices() {
         choices.arcs = settings_.arcs;
     }
     choices.workArea = settings_.workArea;
+    choices.layout = layout_;
     Form1->SetChoices(choices);
     Units->SetFigure(!settings_.controllerReady ? QStringLiteral("单位：程序单位")
                      : settings_.controller.units == ProgramUnits::Inches
@@ -245,7 +247,7 @@ void BenchWindow::ShowRunFigures() {
     lastVBitAngle_ = choices.strategy.VBitAngle();
     const EngravingRun& run = Form1->LastRun();
     const EngravingProgram& program = run.program;
-    const std::string text = Form1->TestoDaScrivere->text().toStdString();
+    const std::string text = Form1->EngravedText();
     LeftOut->SetFigure(program.charactersLeftOut > 0
                            ? LeftOutText(program.charactersLeftOut, text, run.unreadableCharacters)
                            : QString());
@@ -269,8 +271,8 @@ void BenchWindow::ClearRunFigures(bool cancelled) {
 
 void BenchWindow::ShowRunState() {
     const bool idle = !Form1->Running();
-    for (QAction* starts :
-         {GenerateProgram, Outline, Centerline, VCarve, ShortOrder, MachineSettingsItem})
+    for (QAction* starts : {GenerateProgram, Outline, Centerline, VCarve, ShortOrder,
+                            MachineSettingsItem, LinesItem, ClearLinesItem, LayoutItem})
         starts->setEnabled(idle);
     for (QAction* saves : {SaveProgram, ExportSvg})
         saves->setEnabled(idle && Form1->ProgramSavable());
@@ -311,7 +313,7 @@ void BenchWindow::OpenBatch() {
         services_.showError(this, problem);
         return;
     }
-    BatchDialog dialog(job, Form1->TestoDaScrivere->text(), this);
+    BatchDialog dialog(job, QString::fromStdString(Form1->EngravedText()), this);
     runBatchDialog(dialog);
 }
 

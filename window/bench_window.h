@@ -5,13 +5,16 @@
 #include <functional>
 #include <string>
 
+#include "window/layout_dialog.h"
 #include "window/machine_settings.h"
 #include "window/main_window.h"
+#include "window/multi_line_text.h"
 #include "window/status_figure.h"
 #include "window/window_services.h"
 
 class QAction;
 class QActionGroup;
+class QMenu;
 namespace scrivafresa {
 
 class BatchDialog;
@@ -39,6 +42,10 @@ class BenchWindow : public QMainWindow {
     QAction* VCarve;
     QAction* ShortOrder;
     QAction* MachineSettingsItem;
+    // 文件 › 多行文本…, 清除多行文本; 加工 › 排版…
+    QAction* LinesItem;
+    QAction* ClearLinesItem;
+    QAction* LayoutItem;
     // 视图
     QAction* FitToWindow;
     // 帮助
@@ -65,6 +72,12 @@ class BenchWindow : public QMainWindow {
     std::function<bool(MachineSettingsDialog&)> runSettingsDialog;
     // Runs the batch dialog. Tests answer it in place.
     std::function<void(BatchDialog&)> runBatchDialog;
+    // Run the text of lines and the layout dialogs; true when accepted. Tests answer them in
+    // place.
+    std::function<bool(MultiLineTextDialog&)> runLinesDialog;
+    std::function<bool(LayoutDialog&)> runLayoutDialog;
+    const LayoutChoices& Layout() const { return layout_; }
+    void SetLayout(const LayoutChoices& layout);
     // Shows the about box's text.
     std::function<void(QWidget*, const QString&)> showAbout;
 
@@ -86,9 +99,13 @@ class BenchWindow : public QMainWindow {
     void KeepRunHeights();
     void ExportSvgClick();
     void OpenBatch();
+    void BuildLayoutItems(QMenu* file, QMenu* machining);
+    void OpenLines();
+    void OpenLayout();
 
     WindowServices services_;
     MachineSettings settings_;
+    LayoutChoices layout_;
     SaveDialogSettings svgDialog_;
     bool ran_ = false;
     double lastVBitAngle_ = 0;  // the V-bit of the last run; 0 for the other strategies

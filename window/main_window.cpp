@@ -19,6 +19,7 @@
 #include "generation/program/numbers.h"
 #include "window/field_heights.h"
 #include "window/font_conversion.h"
+#include "window/multi_line_text.h"
 #include "window/program_file.h"
 #include "window/scale_scroll_bar.h"
 #include "window/screen_centre.h"
@@ -120,7 +121,7 @@ void RefuseAtHeightFields(QLineEdit* travelField, const QString& travelProblem,
 bool operator==(const RunChoices& a, const RunChoices& b) {
     return a.strategy == b.strategy && a.order == b.order && a.controller == b.controller &&
            a.textHeight == b.textHeight && a.workArea == b.workArea && a.tolerance == b.tolerance &&
-           a.arcs == b.arcs;
+           a.arcs == b.arcs && a.layout == b.layout;
 }
 
 TForm1::TForm1(WindowServices services)
@@ -259,8 +260,8 @@ ProgramSettings TForm1::ReadRunSettings() {
     ProgramSettings settings;
     settings.scale = ScrollBar1->value();
     // Under V-carve the depth field counts only where something is cut at it.
-    const bool depthUsed = CutsAtEngravingDepth(
-        choices_.strategy, View(TestoDaScrivere->text().toUtf8()), Testo->CanvasFont());
+    const bool depthUsed =
+        CutsAtEngravingDepth(choices_.strategy, EngravedText(), Testo->CanvasFont());
     const ProgramUnits units =
         choices_.controller ? choices_.controller->units : ProgramUnits::Millimetres;
     switch (
@@ -299,9 +300,14 @@ void TForm1::GenerateClick(QObject*) {
     RunJob job;
     try {
         job.settings = ReadRunSettings();
-        job.text = TestoDaScrivere->text().toStdString();
+        job.text = EngravedText();
         job.font = Testo->CanvasFont();
         job.choices = choices_;
+        if (const QString problem =
+                LayoutRunProblem(job.text, choices_.layout, job.settings.unitSize.has_value(),
+                                 choices_.workArea.has_value());
+            !problem.isEmpty())
+            throw std::runtime_error(problem.toStdString());
 
         Memo1->clear();
         Dimensioni->clear();
@@ -334,7 +340,8 @@ TForm1::RunOutcome TForm1::Engrave(const RunJob& job, QThread* windowThread) {
     RunOutcome outcome;
     try {
         outcome.run = EngraveText(outlines_, paths_, job.text, job.font, job.settings,
-                                  job.choices.strategy, job.choices.controller, job.choices.order);
+                                  job.choices.strategy, job.choices.controller, job.choices.order,
+                                  LayoutSettingsOf(job.choices.layout, job.settings.unitSize));
         if (outcome.run.problem.empty() && outcome.run.tooComplexBeyond == 0) {
             outcome.memo = std::make_unique<QTextDocument>();
             outcome.memo->setPlainText(MemoTextOf(outcome.run.program.text));
@@ -456,6 +463,16 @@ void TForm1::SetChoices(const RunChoices& choices) {
     if (!fitNow) return;
     Testo->SetFitToWindow(true);
     Q_EMIT PreviewFitChanged(true);
+}
+
+void TForm1::SetLines(const QString& lines) {
+    lines_ = lines;
+    TestoDaScrivere->setReadOnly(!lines_.isEmpty());
+    TestoDaScrivere->setText(JoinedLines(lines_));
+}
+
+std::string TForm1::EngravedText() const {
+    return (lines_.isEmpty() ? TestoDaScrivere->text() : lines_).toStdString();
 }
 
 void TForm1::SetPreviewFitToWindow(bool fit) {

@@ -21,6 +21,7 @@
 #include "generation/paths/toolpath_order.h"
 #include "generation/program/engraving_run.h"
 #include "generation/program/job_figures.h"
+#include "window/layout_dialog.h"
 #include "window/preview_image.h"
 #include "window/text_edits.h"
 #include "window/window_services.h"
@@ -43,6 +44,8 @@ struct RunChoices {
     // With a text height: the tolerance in its steps (0: the units' default) and arcs.
     std::int64_t tolerance = 0;
     bool arcs = false;
+    // With a text height: how the text is laid out (排版).
+    LayoutChoices layout;
 };
 
 bool operator==(const RunChoices& a, const RunChoices& b);
@@ -95,6 +98,13 @@ class TForm1 : public QWidget {
     // Showing the window from hidden first runs FormShow; the first time it is also centred.
     // Inside another window the form is a part of it, and that window does both.
     void setVisible(bool visible) override;
+
+    // A text of lines (多行文本) engraved instead of the edit's own: the edit then shows the lines
+    // joined and takes no typing until they are cleared (an empty text clears them).
+    void SetLines(const QString& lines);
+    const QString& Lines() const { return lines_; }
+    // The text a run engraves: the lines, else the edit's.
+    std::string EngravedText() const;
 
     const RunChoices& Choices() const { return choices_; }
     // Choosing a text height zooms the preview to fit: at 1:1 such a text is a few pixels tall.
@@ -176,6 +186,7 @@ class TForm1 : public QWidget {
     TextPaths paths_;
     OutlineSource faces_;
     RunChoices choices_;
+    QString lines_;
     EngravingRun lastRun_;
     ProgramSettings lastSettings_;
     bool placed_ = false;

@@ -165,6 +165,61 @@ void LayOutShapedLines(const std::vector<TextLine>& lines, const EngravingFont& 
     }
 }
 
+// Whether a character stands upright in a column, as Chinese, Japanese and Korean do; any
+// other is turned with its run.
+bool StandsUpright(char32_t c) {
+    constexpr std::pair<char32_t, char32_t> kUpright[] = {
+        {0x1100, 0x11FF}, {0x2E80, 0x2FFF}, {0x3000, 0x4DBF},  {0x4E00, 0x9FFF},
+        {0xA960, 0xA97F}, {0xAC00, 0xD7AF}, {0xF900, 0xFAFF},  {0xFE10, 0xFE1F},
+        {0xFE30, 0xFE4F}, {0xFF00, 0xFFEF}, {0x20000, 0x3FFFF}};
+    for (const auto& [first, last] : kUpright)
+        if (c >= first && c <= last) return true;
+    return false;
+}
+
+// A line as a column whose centre line is x 0 and whose top is y 0: upright runs shaped top
+// to bottom, the others shaped across and turned a quarter clockwise, their middle (a third of
+// an em above the baseline) on the centre line. `width` is the column's length.
+void LayOutColumn(std::string_view text, const EngravingFont& font, FontFaces& faces,
+                  FontFaceSet& resolved, std::uint64_t source, TextLayout& column) {
+    std::u32string characters;
+    std::vector<GlyphSource> drawnBy;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = DecodeCharacter(text, i).value_or(kReplacementCharacter);
+        characters.push_back(c);
+        drawnBy.push_back(GlyphFor(faces, resolved, font, c).first);
+    }
+    const double middle = column.emPixels / 3.0;
+    double down = 0;
+    for (std::size_t start = 0; start < characters.size();) {
+        const bool upright = StandsUpright(characters[start]);
+        std::size_t end = start + 1;
+        while (end < characters.size() && StandsUpright(characters[end]) == upright) ++end;
+        const std::u32string run = characters.substr(start, end - start);
+        const std::vector<GlyphSource> runFaces(
+            drawnBy.begin() + static_cast<std::ptrdiff_t>(start),
+            drawnBy.begin() + static_cast<std::ptrdiff_t>(end));
+        const ShapedLine shaped = upright ? ShapeColumn(run, runFaces, column.emPixels)
+                                          : ShapeLine(run, runFaces, column.emPixels);
+        for (const ShapedGlyph& glyph : shaped.glyphs) {
+            const GlyphIdentity identity{source, glyph.source.face, glyph.glyph, column.emPixels,
+                                         glyph.source.synthesis};
+            PlacedGlyph& placed = column.glyphs.emplace_back(
+                PlacedGlyph{start + glyph.character, glyph.x, down + glyph.y, identity,
+                            run[glyph.character], nullptr});
+            if (upright) continue;
+            // Across, (x, y) from the run's start on its baseline; turned, (-y, x).
+            placed.turned = true;
+            placed.pen = -middle - glyph.y;
+            placed.baseline = down + glyph.x;
+        }
+        down += shaped.width;
+        start = end;
+    }
+    column.width = down;
+    column.characters = characters.size();
+}
+
 // The bars of one line, `down` pixels below the first and `right` pixels from x 0.
 void AddBars(const EngravingFont& font, double width, double right, double down,
              TextLayout& layout) {
@@ -216,6 +271,33 @@ std::vector<TextLine> SplitLines(std::string_view text) {
     return lines;
 }
 
+// The lines as columns, the first on the right, each one line spacing left of the one before,
+// all from the top of the text; the first column's right edge lies an em right of x 0.
+void LayOutColumns(std::string_view text, const EngravingFont& font, FontFaces& faces,
+                   FontFaceSet& resolved, std::uint64_t source, const LayoutSettings& settings,
+                   TextLayout& layout) {
+    const std::vector<TextLine> lines = SplitLines(text);
+    const double em = layout.emPixels;
+    const double spacing = settings.lineSpacing * em;
+    std::size_t firstCharacter = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        TextLayout column;
+        column.emPixels = layout.emPixels;
+        column.metrics = layout.metrics;
+        LayOutColumn(lines[i].text, font, faces, resolved, source, column);
+        const double centre = static_cast<double>(lines.size() - 1 - i) * spacing + em / 2;
+        for (PlacedGlyph& glyph : column.glyphs) {
+            glyph.character += firstCharacter;
+            glyph.pen += centre;
+            layout.glyphs.push_back(std::move(glyph));
+        }
+        layout.lines.push_back({firstCharacter, column.characters, 0, centre, column.width});
+        firstCharacter += column.characters + lines[i].breakCharacters;
+    }
+    layout.width = static_cast<double>(lines.size() - 1) * spacing + em;
+    layout.characters = firstCharacter;
+}
+
 }  // namespace
 
 std::size_t GlyphIdentityHash::operator()(const GlyphIdentity& k) const {
@@ -235,7 +317,7 @@ bool SetsLinesOrSpacing(std::string_view text, const LayoutSettings& settings) {
 }
 
 bool KeepsPointLimit(std::string_view text, const LayoutSettings& settings) {
-    return settings.pointLimit && settings.arcRadius == 0 &&
+    return settings.pointLimit && settings.arcRadius == 0 && !settings.vertical &&
            text.find('\n') == std::string_view::npos;
 }
 
@@ -264,6 +346,10 @@ TextLayout LayOutText(std::string_view text, const EngravingFont& font, FontFace
             LayOutOutlineFace(line, font, faces, resolved, advances, source, into);
         if (!settings.shaped || into.strokes) into.characters = into.glyphs.size();
     };
+    if (settings.vertical && !layout.strokes) {
+        LayOutColumns(text, font, faces, resolved, source, settings, layout);
+        return layout;
+    }
     if (!SetsLinesOrSpacing(text, settings)) {
         layOutLine(text, layout);
         AddBars(font, layout.width, 0, 0, layout);

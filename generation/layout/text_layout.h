@@ -44,9 +44,17 @@ struct PlacedGlyph {
     // Its contours in sub-pixel precision (nonzero fill), once the glyph cache has attached
     // them for the strategies that cut paths; null until then.
     std::shared_ptr<const GlyphContours> contours;
+    // Drawn a quarter turn clockwise about its pen position (a Latin run in a column).
+    bool turned = false;
 };
 
 using PlacedGlyphs = std::vector<PlacedGlyph>;
+
+// Where point (x, y) of a glyph's own figures lies in the text's frame.
+inline PlanePoint PlacedPoint(const PlacedGlyph& glyph, double x, double y) {
+    return glyph.turned ? PlanePoint{glyph.pen - y, glyph.baseline + x}
+                        : PlanePoint{glyph.pen + x, glyph.baseline + y};
+}
 
 // An underline or a strike-out across one line, from its first pen to the pen after its last
 // character.
@@ -130,6 +138,10 @@ struct LayoutSettings {
     // (read along the inside, the bottom of a badge). 0: straight.
     double arcRadius = 0;
     double arcAngle = 0;  // degrees the text's centre turns counterclockwise around the circle
+    // Each line set as a column top to bottom, columns right to left, Chinese and Japanese
+    // upright with the font's vertical metrics and alternates, other runs turned a quarter
+    // clockwise. Always shaped; an outline face's only.
+    bool vertical = false;
     // Points 5000 pixels or more right of or below the text's corner are left out. A job laid
     // out beyond one plain line is bounded by the point cap and the work area instead.
     bool pointLimit = true;

@@ -23,8 +23,10 @@ const GlyphSource* SourceOf(const std::vector<std::pair<FT_Face, GlyphSource>>& 
 
 }  // namespace
 
-ShapedLine ShapeLine(const std::u32string& characters, const std::vector<GlyphSource>& drawnBy,
-                     int emPixels) {
+namespace {
+
+ShapedLine Shape(const std::u32string& characters, const std::vector<GlyphSource>& drawnBy,
+                 int emPixels, bool column) {
     ShapedLine line;
     if (characters.empty()) return line;
     std::unique_ptr<raqm_t, RaqmDeleter> rq(raqm_create());
@@ -45,6 +47,7 @@ ShapedLine ShapeLine(const std::u32string& characters, const std::vector<GlyphSo
         start = end;
     }
     raqm_set_freetype_load_flags(rq.get(), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    if (column && !raqm_set_par_direction(rq.get(), RAQM_DIRECTION_TTB)) return line;
     if (!raqm_layout(rq.get())) return line;
 
     std::size_t count = 0;
@@ -55,6 +58,13 @@ ShapedLine ShapeLine(const std::u32string& characters, const std::vector<GlyphSo
         const raqm_glyph_t& g = glyphs[i];
         const GlyphSource* source = SourceOf(faces, g.ftface);
         if (!source || g.cluster >= characters.size()) continue;
+        if (column) {
+            // The shaper's advances and offsets run upward; the column's run down.
+            line.glyphs.push_back(
+                {*source, g.index, g.cluster, g.x_offset / 64.0, pen - g.y_offset / 64.0, pen});
+            pen -= g.y_advance / 64.0;
+            continue;
+        }
         line.glyphs.push_back(
             {*source, g.index, g.cluster, pen + g.x_offset / 64.0, -g.y_offset / 64.0, pen});
         pen += g.x_advance / 64.0;
@@ -62,6 +72,18 @@ ShapedLine ShapeLine(const std::u32string& characters, const std::vector<GlyphSo
     }
     line.width = pen;
     return line;
+}
+
+}  // namespace
+
+ShapedLine ShapeLine(const std::u32string& characters, const std::vector<GlyphSource>& drawnBy,
+                     int emPixels) {
+    return Shape(characters, drawnBy, emPixels, false);
+}
+
+ShapedLine ShapeColumn(const std::u32string& characters, const std::vector<GlyphSource>& drawnBy,
+                       int emPixels) {
+    return Shape(characters, drawnBy, emPixels, true);
 }
 
 }  // namespace scrivafresa

@@ -31,4 +31,10 @@ struct ShapedLine {
 ShapedLine ShapeLine(const std::u32string& characters, const std::vector<GlyphSource>& drawnBy,
                      int emPixels);
 
+// The same set top to bottom (HarfBuzz's vertical direction: the font's vertical metrics and
+// its vertical alternates), each glyph's pen given where its horizontal origin lies: x across
+// from the column's centre line, y down from the column's top. `width` is the column's length.
+ShapedLine ShapeColumn(const std::u32string& characters, const std::vector<GlyphSource>& drawnBy,
+                       int emPixels);
+
 }  // namespace scrivafresa

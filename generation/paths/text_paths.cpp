@@ -63,7 +63,10 @@ Bounds BoundsOf(const GlyphContours& contours) {
 // would be left out. A glyph with no points (a space) has nothing to leave out.
 bool LiesBeyondLimit(const PlacedGlyph& glyph, double limit) {
     const Bounds b = BoundsOf(*glyph.contours);
-    return !b.Empty() && (b.left + glyph.pen >= limit || b.top + glyph.baseline >= limit);
+    if (b.Empty()) return false;
+    const PlanePoint nearest =
+        glyph.turned ? PlacedPoint(glyph, b.left, b.bottom) : PlacedPoint(glyph, b.left, b.top);
+    return nearest.x >= limit || nearest.y >= limit;
 }
 
 ToolPaths GlyphPaths(const GlyphContours& contours, const PathKey& key) {
@@ -169,8 +172,9 @@ ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& 
             ToolPath& placed = laidOut.emplace_back(path);
             placed.character = glyph.character;
             for (PathPoint& p : placed.points) {
-                p.x += glyph.pen;
-                p.y += glyph.baseline;
+                const PlanePoint at = PlacedPoint(glyph, p.x, p.y);
+                p.x = at.x;
+                p.y = at.y;
             }
         }
     }

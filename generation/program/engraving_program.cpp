@@ -40,8 +40,9 @@ std::int64_t StepsPerUnit(int decimals) {
 }
 
 double EmsOf(double units, const UnitSize& size) {
-    return units * static_cast<double>(StepsPerUnit(size.decimals)) /
-           static_cast<double>(size.emHeight);
+    const double unitsPerEm =
+        static_cast<double>(size.emHeight) / static_cast<double>(StepsPerUnit(size.decimals));
+    return units / unitsPerEm;
 }
 
 std::int64_t ToleranceSteps(const UnitSize& size) {

@@ -54,6 +54,10 @@ std::int64_t StepsPerUnit(int decimals);
 // spaces in ems, a user in millimetres or inches.
 double EmsOf(double units, const UnitSize& size);
 
+// A length in program units as ems of the size's text height: the layout spaces and bends in
+// ems, while a user gives spacings and radii in the program's units.
+double EmsOf(double units, const UnitSize& size);
+
 // Smallest and largest scaled x and y of the written points, in hundredths, with y downward
 // as in the outline. It always holds the origin.
 struct ExtentsBox {

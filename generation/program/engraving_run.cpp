@@ -84,9 +84,10 @@ ToolPaths ContourPaths(const PlacedGlyphs& glyphs) {
             path.closed = true;
             path.character = glyph.character;
             path.points.reserve(contour.size());
-            for (const PlanePoint& p : contour)
-                path.points.push_back(
-                    {p.x + static_cast<double>(glyph.pen), p.y + glyph.baseline, 0});
+            for (const PlanePoint& p : contour) {
+                const PlanePoint placed = PlacedPoint(glyph, p.x, p.y);
+                path.points.push_back({placed.x, placed.y, 0});
+            }
         }
     return contourPaths;
 }
@@ -130,8 +131,10 @@ double LowestPixel(const PlacedGlyphs& glyphs, const ToolPaths& strokes, double 
     };
     for (const PlacedGlyph& glyph : glyphs)
         for (const auto& contour : *glyph.contours)
-            for (const PlanePoint& p : contour)
-                include(p.x + static_cast<double>(glyph.pen), p.y + glyph.baseline);
+            for (const PlanePoint& p : contour) {
+                const PlanePoint placed = PlacedPoint(glyph, p.x, p.y);
+                include(placed.x, placed.y);
+            }
     for (const ToolPath& stroke : strokes)
         for (const PathPoint& p : stroke.points) include(p.x, p.y);
     return lowest;
@@ -270,7 +273,8 @@ std::optional<ToolPath> BorderAround(const PlacedGlyphs& glyphs, const ToolPaths
 // and origin.
 void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest, double limit,
               const std::optional<PathBox>& frame = std::nullopt) {
-    const bool bent = layout.arcRadius != 0;
+    // Nor has a text in columns.
+    const bool bent = layout.arcRadius != 0 || layout.vertical;
     const bool border = layout.borderMargin > 0;
     if (!layout.mirror && layout.origin == JobOrigin::BottomLeft && !bent && !border) return;
     double left = limit, right = -limit, top = limit, bottom = -limit;

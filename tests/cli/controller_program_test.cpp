@@ -374,6 +374,10 @@ std::vector<SizedCase> SizedCases() {
         cases.push_back({"mm_arc_" + strategy, mm, 100.5, 300, "CANON_UNITS_MM"});
         inch.insert(inch.end(), {"--arc", "-1.5", "--arc-angle", "-30"});
         cases.push_back({"inch_arc_" + strategy, inch, 12.05, 12.05, "CANON_UNITS_INCHES"});
+        // In a column instead, the Latin letters turned.
+        inch.resize(inch.size() - 4);
+        inch.push_back("--vertical");
+        cases.push_back({"inch_vertical_" + strategy, inch, 12.05, 12.05, "CANON_UNITS_INCHES"});
     }
     return cases;
 }

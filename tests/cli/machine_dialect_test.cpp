@@ -121,7 +121,8 @@ TEST_P(MachineDialect, WritesOnlyWhatTheControllerTakes) {
           {"--strategy", "fill", "--hatch", "0.5", "--text-height", "12"},
           {"--text-height", "12", "--arcs"},
           {"--strategy", "vcarve", "--text-height", "12", "--arcs"},
-          {"--strategy", "centerline", "--text-height", "12", "--arcs"}}) {
+          {"--strategy", "centerline", "--text-height", "12", "--arcs"},
+          {"--text-height", "12", "--vertical"}}) {
         std::vector<std::string> arguments{"--font-file",    kDejaVuSans, "--machine", d.machine,
                                            "--feed",         "300",       "--spindle", "9000",
                                            "--spindle-wait", "1.5"};

@@ -194,5 +194,110 @@ TEST(ShapedLayoutTest, LinesShapedTogetherEqualEachLineShapedAlone) {
     EXPECT_EQ(next, together.glyphs.size());
 }
 
+// One run as hb-shape sets it top to bottom: x across from the column's centre line, y down
+// from `top`, which moves down the run.
+std::vector<Glyph> HbShapeColumn(const std::string& font, const std::string& text, double& top) {
+    const std::string command =
+        "hb-shape --font-size=64000 --no-glyph-names --output-format=json --direction=ttb '" +
+        font + "' '" + text + "'";
+    std::vector<Glyph> glyphs;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return glyphs;
+    std::string out;
+    char buffer[4096];
+    while (const std::size_t got = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, got);
+    pclose(pipe);
+    static const std::regex entry(
+        R"re(\{"g":(\d+),"cl":\d+,"dx":(-?\d+),"dy":(-?\d+),"ax":-?\d+,"ay":(-?\d+)\})re");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), entry);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        glyphs.push_back({static_cast<unsigned>(std::stoul(m[1])), std::stod(m[2]) / 64,
+                          top - std::stod(m[3]) / 64});
+        top -= std::stod(m[4]) / 64;
+    }
+    return glyphs;
+}
+
+class VerticalLayout : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::system("command -v hb-shape >/dev/null") != 0)
+            GTEST_SKIP() << "hb-shape (libharfbuzz-bin) is not installed";
+        font_.Name = "AR PL UMing CN";
+        font_.Height = -kEm;
+    }
+    TextLayout LayOut(const std::string& text) {
+        LayoutSettings settings{.shaped = true};
+        settings.vertical = true;
+        return LayOutText(text, font_, faces_, cache_, 1, settings);
+    }
+
+    FontFaces faces_;
+    GlyphCache cache_;
+    EngravingFont font_;
+};
+
+// A column is what HarfBuzz sets top to bottom: the vertical forms of the comma and the full
+// stop (not the horizontal ones), each glyph where the font's vertical metrics put it.
+TEST_F(VerticalLayout, SetsAColumnAsHarfBuzzDoes) {
+    const std::string text = "雕刻、文字。";
+    const TextLayout layout = LayOut(text);
+    double top = 0;
+    const auto expected = HbShapeColumn(test_support::kUMing, text, top);
+    double across = 0;
+    const auto horizontal = HbShape(test_support::kUMing, "、。", "", across);
+    ASSERT_EQ(layout.glyphs.size(), expected.size());
+    ASSERT_EQ(horizontal.size(), 2u);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const PlacedGlyph& glyph = layout.glyphs[i];
+        EXPECT_EQ(glyph.identity.glyph, expected[i].glyph);
+        EXPECT_FALSE(glyph.turned);
+        EXPECT_NEAR(glyph.pen, kEm / 2 + expected[i].x, kTolerance);
+        EXPECT_NEAR(glyph.baseline, expected[i].y, kTolerance);
+    }
+    EXPECT_NE(layout.glyphs[2].identity.glyph, horizontal[0].glyph);
+    EXPECT_NE(layout.glyphs[5].identity.glyph, horizontal[1].glyph);
+}
+
+// Columns run right to left, one line spacing apart and all from the top; a Latin run inside
+// is set across as HarfBuzz sets it and turned a quarter clockwise, down its column.
+TEST_F(VerticalLayout, SetsColumnsRightToLeftWithLatinTurned) {
+    const TextLayout layout = LayOut("雕刻\n文AV字");
+    ASSERT_EQ(layout.glyphs.size(), 6u);
+    double top = 0;
+    const auto first = HbShapeColumn(test_support::kUMing, "雕刻", top);
+    top = 0;
+    const auto before = HbShapeColumn(test_support::kUMing, "文", top);
+    double across = 0;
+    const auto latin = HbShape(test_support::kUMing, "AV", "", across);
+    double after = top + across;
+    const auto last = HbShapeColumn(test_support::kUMing, "字", after);
+    ASSERT_EQ(latin.size(), 2u);
+    const double spacing = 1.2 * kEm;
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(layout.glyphs[i].character, i);
+        EXPECT_NEAR(layout.glyphs[i].pen, spacing + kEm / 2 + first[i].x, kTolerance);
+        EXPECT_NEAR(layout.glyphs[i].baseline, first[i].y, kTolerance);
+    }
+    EXPECT_NEAR(layout.glyphs[2].pen, kEm / 2 + before[0].x, kTolerance);
+    EXPECT_NEAR(layout.glyphs[2].baseline, before[0].y, kTolerance);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const PlacedGlyph& glyph = layout.glyphs[3 + i];
+        EXPECT_TRUE(glyph.turned);
+        EXPECT_EQ(glyph.identity.glyph, latin[i].glyph);
+        EXPECT_EQ(glyph.character, 4 + i);
+        // Down the column by its pen across; its baseline a third of an em left of the middle.
+        EXPECT_NEAR(glyph.baseline, top + latin[i].x, kTolerance);
+        EXPECT_NEAR(glyph.pen, kEm / 2 - kEm / 3.0 + latin[i].y, kTolerance);
+    }
+    EXPECT_NEAR(layout.glyphs[5].baseline, last[0].y, kTolerance);
+    // A point above a turned glyph's baseline lies right of it.
+    const PlanePoint high = PlacedPoint(layout.glyphs[3], 0, -100);
+    EXPECT_NEAR(high.x, layout.glyphs[3].pen + 100, 1e-9);
+    EXPECT_NEAR(high.y, layout.glyphs[3].baseline, 1e-9);
+}
+
 }  // namespace
 }  // namespace scrivafresa
