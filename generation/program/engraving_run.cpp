@@ -211,17 +211,14 @@ EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathP
     return given;
 }
 
-// The border around the glyphs and strokes as laid out, `margin` and `radius` pixels, cut after
-// every character; none when nothing is drawn. `tolerance`: how far its rounded corners may
-// stray inside the arcs, in pixels.
-// The box of the glyphs and strokes as laid out (short of the point limit), and the character
-// after the last of them; none when nothing is drawn.
-std::optional<PathBox> TextBox(const PlacedGlyphs& glyphs, const ToolPaths& strokes,
+// The box of the glyphs and strokes as laid out (short of the point `limit`), and the
+// character after the last of them; none when nothing is drawn.
+std::optional<PathBox> TextBox(const PlacedGlyphs& glyphs, const ToolPaths& strokes, double limit,
                                std::size_t* after = nullptr) {
-    PathBox box{kPointLimit, kPointLimit, -kPointLimit, -kPointLimit};
+    PathBox box{limit, limit, -limit, -limit};
     std::size_t last = 0;
-    auto include = [&box](double x, double y) {
-        if (!(x < kPointLimit && y < kPointLimit)) return;
+    auto include = [&box, limit](double x, double y) {
+        if (!(x < limit && y < limit)) return;
         box.left = std::min(box.left, x), box.right = std::max(box.right, x);
         box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
     };
@@ -240,27 +237,15 @@ std::optional<PathBox> TextBox(const PlacedGlyphs& glyphs, const ToolPaths& stro
     return box;
 }
 
+// The border around the glyphs and strokes as laid out, `margin` and `radius` pixels, cut after
+// every character; none when nothing is drawn. `tolerance`: how far its rounded corners may
+// stray inside the arcs, in pixels.
 std::optional<ToolPath> BorderAround(const PlacedGlyphs& glyphs, const ToolPaths& strokes,
-                                     double margin, double radius, double tolerance) {
-    PathBox box{kPointLimit, kPointLimit, -kPointLimit, -kPointLimit};
+                                     double limit, double margin, double radius, double tolerance) {
     std::size_t after = 0;
-    auto include = [&box](double x, double y) {
-        if (!(x < kPointLimit && y < kPointLimit)) return;
-        box.left = std::min(box.left, x), box.right = std::max(box.right, x);
-        box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
-    };
-    for (const PlacedGlyph& glyph : glyphs) {
-        after = std::max(after, glyph.character + 1);
-        for (const auto& contour : *glyph.contours)
-            for (const PlanePoint& p : contour)
-                include(p.x + static_cast<double>(glyph.pen), p.y + glyph.baseline);
-    }
-    for (const ToolPath& stroke : strokes) {
-        after = std::max(after, stroke.character + 1);
-        for (const PathPoint& p : stroke.points) include(p.x, p.y);
-    }
-    if (box.left > box.right) return std::nullopt;
-    ToolPath border = BorderPath(box, margin, radius, tolerance);
+    const std::optional<PathBox> box = TextBox(glyphs, strokes, limit, &after);
+    if (!box) return std::nullopt;
+    ToolPath border = BorderPath(*box, margin, radius, tolerance);
     border.character = after;
     return border;
 }
@@ -367,7 +352,7 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
         laidOut = FillPaths(run, glyphs, strategy, scale.stepsPerPixel / unit);
         if (run.problemKind != RunProblem::None) return run;
     } else if (strategy.strategy == Strategy::VCarve && strategy.inlay == Inlay::Plug) {
-        const std::optional<PathBox> text = TextBox(glyphs, {});
+        const std::optional<PathBox> text = TextBox(glyphs, {}, limit);
         if (text && layout.borderMargin > 0) {
             const double em = EmPixels(glyphs, font);
             const double pixels = 100 / hundredthsPerPixel;  // per program unit
@@ -418,7 +403,7 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     std::optional<PathBox> frame;
     LayoutSettings placing = layout;
     if (strategy.strategy == Strategy::VCarve && strategy.inlay != Inlay::None) {
-        frame = TextBox(glyphs, strokes);
+        frame = TextBox(glyphs, strokes, limit);
         if (frame) {
             const double margin = layout.borderMargin * EmPixels(glyphs, font);
             frame->left -= margin, frame->top -= margin;
@@ -428,9 +413,9 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     }
     if (layout.borderMargin > 0 && strategy.inlay != Inlay::Plug) {
         const double em = EmPixels(glyphs, font);
-        if (auto border = BorderAround(glyphs, strokes, layout.borderMargin * em,
+        if (auto border = BorderAround(glyphs, strokes, limit, layout.borderMargin * em,
                                        layout.borderRadius * em, 0.5 / scale.stepsPerPixel)) {
-            if (!IsWritten(*border)) {
+            if (!IsWritten(*border, limit)) {
                 run.problemKind = RunProblem::Border;
                 run.problem = "the border reaches " + std::to_string(kPointLimit) +
                               " pixels, beyond which nothing is cut: use a smaller --height";

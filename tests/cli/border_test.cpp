@@ -116,6 +116,18 @@ TEST_P(BorderPlaced, SurroundsTheTextAtTheMargin) {
     EXPECT_NEAR(maxY, c.bottom + 14, step);
 }
 
+// A text far longer than the 5000 pixels one plain line is cut to: the border, a layout
+// option, bounds all of it, not the part short of that limit.
+TEST_F(BorderTest, SurroundsATextBeyondThePixelLimit) {
+    const std::string text(300, 'H');
+    const ProcessResult r = Run({"--font-file", SquareFont(), "--feed", "300", "--text-height",
+                                 "10", "--border", "2", text});
+    ASSERT_EQ(r.status, 0) << r.err;
+    double maxX = 0;
+    for (const Cut& cut : CutsOf(r.out)) maxX = std::max(maxX, cut.x);
+    EXPECT_NEAR(maxX, 300 * 10 + 4, 0.001);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Strategies, BorderPlaced,
     ::testing::Values(
@@ -174,11 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"RadiusBeyondTheMargin",
                     {"--text-height", "10", "--border", "2", "--border-radius", "2.001"},
                     "--border-radius 2.001 is more than the margin of --border 2: a rounder "
-                    "corner would come nearer the text than the margin"},
-        RefusedCase{"BeyondThePointLimit",
-                    {"--text-height", "10", "--height", "-4900", "--border", "1"},
-                    "--border: the border reaches 5000 pixels, beyond which nothing is cut: use "
-                    "a smaller --height"}),
+                    "corner would come nearer the text than the margin"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
