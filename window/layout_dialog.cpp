@@ -48,8 +48,9 @@ LayoutSettings LayoutSettingsOf(const LayoutChoices& typed, const std::optional<
     LayoutSettings layout{.shaped = true};
     if (!size) return layout;
     LayoutChoices choices = typed;
-    for (double* number : {&choices.lineSpacing, &choices.letterSpacing, &choices.wordSpacing,
-                           &choices.arcRadius, &choices.arcAngle})
+    for (double* number :
+         {&choices.lineSpacing, &choices.letterSpacing, &choices.wordSpacing, &choices.arcRadius,
+          &choices.arcAngle, &choices.borderMargin, &choices.borderRadius})
         *number = Thousandths(*number);
     // The angle turns a circle only, and a column cannot follow one.
     if (choices.arcRadius == 0)
@@ -66,6 +67,8 @@ LayoutSettings LayoutSettingsOf(const LayoutChoices& typed, const std::optional<
     layout.arcRadius = EmsOf(choices.arcRadius, *size);
     layout.arcAngle = choices.arcAngle;
     layout.vertical = choices.vertical;
+    layout.borderMargin = EmsOf(choices.borderMargin, *size);
+    layout.borderRadius = choices.borderMargin > 0 ? EmsOf(choices.borderRadius, *size) : 0;
     // Any layout beyond the plain one lifts the pixel limit, as any layout option does on the
     // command line: the point cap and the work area bound the job.
     layout.pointLimit = choices == LayoutChoices{};
@@ -76,6 +79,9 @@ QString LayoutRunProblem(std::string_view text, const LayoutChoices& choices, bo
                          bool workArea) {
     if (!sized && text.find_first_of("\r\n") != std::string_view::npos)
         return QStringLiteral("多行文本需要文字高度：请在“机床设置”中填写文字高度");
+    if (sized && choices.borderMargin > 0 &&
+        Thousandths(choices.borderRadius) > Thousandths(choices.borderMargin))
+        return QStringLiteral("边框圆角半径大于边距：更圆的角会比边距更靠近文字");
     if (sized && workArea && choices.origin != JobOrigin::BottomLeft)
         return QStringLiteral("工作区从左下角的 X0 Y0 量起：设了工作区时，排版的原点只能是左下");
     return QString();
@@ -109,6 +115,9 @@ LayoutDialog::LayoutDialog(const LayoutChoices& choices, LayoutPreviewJob job, Q
     ArcAngle = NumberField(-360, 360, choices.arcAngle, QStringLiteral("°"));
     Vertical = new QCheckBox(QStringLiteral("竖排（每行一列，自上而下，列自右向左）"));
     Vertical->setChecked(choices.vertical);
+    BorderMargin = NumberField(0, 100'000, choices.borderMargin, unit);
+    BorderMargin->setToolTip(QStringLiteral("0：没有边框；否则在文字外这么远处切一个矩形"));
+    BorderRadius = NumberField(0, 100'000, choices.borderRadius, unit);
     Notice = new QLabel;
     Notice->setWordWrap(true);
     Preview = new PreviewImage;
@@ -125,6 +134,8 @@ LayoutDialog::LayoutDialog(const LayoutChoices& choices, LayoutPreviewJob job, Q
     form->addRow(QStringLiteral("圆弧半径"), ArcRadius);
     form->addRow(QStringLiteral("圆弧角度"), ArcAngle);
     form->addRow(Vertical);
+    form->addRow(QStringLiteral("边框边距"), BorderMargin);
+    form->addRow(QStringLiteral("边框圆角"), BorderRadius);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
@@ -141,7 +152,7 @@ LayoutDialog::LayoutDialog(const LayoutChoices& choices, LayoutPreviewJob job, Q
             QStringLiteral("排版只用于有文字高度的程序：请先在“加工 › 机床设置…”中填写文字高度。"));
         for (QWidget* field : std::initializer_list<QWidget*>{
                  Kerning, LineSpacing, Align, LetterSpacing, WordSpacing, Mirror, Origin, ArcRadius,
-                 ArcAngle, Vertical})
+                 ArcAngle, Vertical, BorderMargin, BorderRadius})
             field->setEnabled(false);
         return;
     }
@@ -150,7 +161,8 @@ LayoutDialog::LayoutDialog(const LayoutChoices& choices, LayoutPreviewJob job, Q
         connect(box, &QCheckBox::toggled, this, changed);
     for (QComboBox* box : {Align, Origin})
         connect(box, &QComboBox::currentIndexChanged, this, changed);
-    for (QDoubleSpinBox* field : {LineSpacing, LetterSpacing, WordSpacing, ArcRadius, ArcAngle})
+    for (QDoubleSpinBox* field :
+         {LineSpacing, LetterSpacing, WordSpacing, ArcRadius, ArcAngle, BorderMargin, BorderRadius})
         connect(field, &QDoubleSpinBox::valueChanged, this, changed);
     UpdatePreview();
 }
@@ -169,6 +181,8 @@ LayoutChoices LayoutDialog::Choices() const {
     choices.arcRadius = ArcRadius->value();
     choices.arcAngle = choices.arcRadius != 0 ? ArcAngle->value() : 0;
     choices.vertical = Vertical->isChecked() && choices.arcRadius == 0;
+    choices.borderMargin = BorderMargin->value();
+    choices.borderRadius = choices.borderMargin > 0 ? BorderRadius->value() : 0;
     return choices;
 }
 
@@ -179,6 +193,7 @@ void LayoutDialog::UpdatePreview() {
     Vertical->setEnabled(!bent);
     ArcRadius->setEnabled(!Vertical->isChecked());
     ArcAngle->setEnabled(bent && !Vertical->isChecked());
+    BorderRadius->setEnabled(BorderMargin->value() > 0);
     Preview->ClearPreview();
     if (!job_.problem.isEmpty()) {
         Notice->setText(job_.problem);
@@ -189,6 +204,11 @@ void LayoutDialog::UpdatePreview() {
         return;
     }
     const LayoutChoices choices = Choices();
+    if (const QString problem = LayoutRunProblem(job_.text, choices, true, false);
+        !problem.isEmpty()) {
+        Notice->setText(problem);
+        return;
+    }
     try {
         const EngravingRun run = EngraveText(source_, paths_, job_.text, job_.font, job_.settings,
                                              job_.strategy, job_.controller, PathOrder::AsIs,

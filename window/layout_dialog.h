@@ -37,6 +37,8 @@ struct LayoutChoices {
     double arcRadius = 0;  // program units; 0: straight
     double arcAngle = 0;   // degrees
     bool vertical = false;
+    double borderMargin = 0;  // program units; 0: no border
+    double borderRadius = 0;  // program units, at most the margin
     bool operator==(const LayoutChoices&) const = default;
 };
 
@@ -77,6 +79,8 @@ class LayoutDialog : public QDialog {
     QDoubleSpinBox* ArcRadius;
     QDoubleSpinBox* ArcAngle;
     QCheckBox* Vertical;
+    QDoubleSpinBox* BorderMargin;
+    QDoubleSpinBox* BorderRadius;
     QLabel* Notice;  // why there is no layout, or why the preview shows nothing
     PreviewImage* Preview;
 

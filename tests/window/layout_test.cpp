@@ -164,7 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
             },
             {QStringLiteral("--align"), QStringLiteral("right"), QStringLiteral("--line-spacing"),
              QStringLiteral("1.75"), QStringLiteral("--word-spacing"), QStringLiteral("-0.5"),
-             QStringLiteral("--origin"), QStringLiteral("top-right")}}),
+             QStringLiteral("--origin"), QStringLiteral("top-right")}},
+        LaidOutJob{"TwoLinesInARoundedBorder",
+                   "Scriva\nFresa",
+                   [](LayoutDialog& d) {
+                       d.BorderMargin->setValue(3.5);
+                       d.BorderRadius->setValue(1.25);
+                   },
+                   {QStringLiteral("--border"), QStringLiteral("3.5"),
+                    QStringLiteral("--border-radius"), QStringLiteral("1.25")}}),
     [](const ::testing::TestParamInfo<LaidOutJob>& info) { return info.param.name; });
 
 // The window's choices become the core's layout exactly as the same options of the command line
@@ -275,6 +283,25 @@ TEST_F(LayoutTest, AnOriginOtherThanBottomLeftIsRefusedWithAWorkArea) {
     form->WaitForRuns();
     ASSERT_EQ(desktop.errors.size(), 1u);
     EXPECT_TRUE(desktop.errors[0].contains(QStringLiteral("工作区")))
+        << desktop.errors[0].toStdString();
+    EXPECT_FALSE(form->ProgramSavable());
+}
+
+// A corner rounder than the margin would come nearer the text than the margin: refused at the
+// run, as the command line refuses it, and said in the preview.
+TEST_F(LayoutTest, ABorderCornerRounderThanItsMarginIsRefused) {
+    bench->SetSettings(SizedInMm());
+    form->TestoDaScrivere->setText(QStringLiteral("Sf"));
+    ChooseLayout([](LayoutDialog& d) {
+        d.BorderMargin->setValue(2);
+        d.BorderRadius->setValue(2.5);
+        EXPECT_TRUE(d.Notice->text().contains(QStringLiteral("圆角")))
+            << d.Notice->text().toStdString();
+    });
+    bench->GenerateProgram->trigger();
+    form->WaitForRuns();
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(desktop.errors[0].contains(QStringLiteral("圆角")))
         << desktop.errors[0].toStdString();
     EXPECT_FALSE(form->ProgramSavable());
 }
