@@ -117,7 +117,7 @@ void BenchWindow::BuildMenus() {
     connect(GenerateProgram, &QAction::triggered, Form1->Generate, &QPushButton::click);
     machining->addSeparator();
     auto* strategies = new QActionGroup(this);
-    for (QAction** item : {&Outline, &Centerline, &VCarve}) {
+    for (QAction** item : {&Outline, &Centerline, &VCarve, &Fill}) {
         *item = machining->addAction(QString());
         (*item)->setCheckable(true);
         strategies->addAction(*item);
@@ -126,6 +126,7 @@ void BenchWindow::BuildMenus() {
     Outline->setText(QStringLiteral("轮廓"));
     Centerline->setText(QStringLiteral("单线"));
     VCarve->setText(QStringLiteral("V 雕"));
+    Fill->setText(QStringLiteral("填充"));
     Outline->setChecked(true);
     machining->addSeparator();
     ShortOrder = machining->addAction(QStringLiteral("路径优化"));
@@ -211,6 +212,11 @@ void BenchWindow::UpdateChoices() {
         choices.strategy.maxDepth = settings_.maxDepth;
     } else if (Centerline->isChecked()) {
         choices.strategy.strategy = Strategy::Centerline;
+    } else if (Fill->isChecked()) {
+        // The scan lines' spacing and angle belong to fill alone.
+        choices.strategy.strategy = Strategy::Fill;
+        choices.strategy.hatch = settings_.hatch;
+        choices.strategy.hatchAngle = settings_.hatchAngle;
     }
     choices.order = ShortOrder->isChecked() ? PathOrder::Short : PathOrder::AsIs;
     if (settings_.controllerReady) {

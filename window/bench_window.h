@@ -40,6 +40,7 @@ class BenchWindow : public QMainWindow {
     QAction* Outline;
     QAction* Centerline;
     QAction* VCarve;
+    QAction* Fill;
     QAction* ShortOrder;
     QAction* MachineSettingsItem;
     // 文件 › 多行文本…, 清除多行文本; 加工 › 排版…

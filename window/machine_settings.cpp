@@ -9,9 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QVBoxLayout>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -28,9 +31,9 @@ namespace scrivafresa {
 namespace {
 
 constexpr std::array<const char*, kSettingFields> kKeys = {
-    "feed",     "plungeFeed",  "spindleSpeed", "rapidRate",    "bitAngle",
-    "maxDepth", "spindleWait", "textHeight",   "travelHeight", "depth",
-    "workArea", "tolerance",   "maxRate",      "acceleration", "junctionDeviation"};
+    "feed",        "plungeFeed",   "spindleSpeed",      "rapidRate", "bitAngle",   "maxDepth",
+    "spindleWait", "textHeight",   "travelHeight",      "depth",     "workArea",   "tolerance",
+    "maxRate",     "acceleration", "junctionDeviation", "hatch",     "hatchAngle", "passes"};
 
 QString DecimalText(std::int64_t thousandths) {
     return QString::fromStdString(ShortestText(thousandths, 3));
@@ -104,7 +107,7 @@ bool operator==(const MachineSettings& a, const MachineSettings& b) {
            a.rapidRate == b.rapidRate && a.bitAngle == b.bitAngle && a.maxDepth == b.maxDepth &&
            a.textHeight == b.textHeight && a.travelHeight == b.travelHeight && a.depth == b.depth &&
            a.workArea == b.workArea && a.tolerance == b.tolerance && a.arcs == b.arcs &&
-           a.machine == b.machine;
+           a.machine == b.machine && a.hatch == b.hatch && a.hatchAngle == b.hatchAngle;
 }
 
 bool SettingsReading::Ok() const {
@@ -213,6 +216,21 @@ SettingsReading ReadSettingTexts(const SettingTexts& texts) {
     else
         problem(SettingField::JunctionDeviation,
                 QStringLiteral("需要 0.001 到 10 之间的毫米数，最多三位小数"));
+    if (const auto hatch = ReadDecimal(Bytes(text(SettingField::Hatch)), 1, 1'000'000))
+        s.hatch = *hatch;
+    else
+        problem(SettingField::Hatch, QStringLiteral("需要 0.001 到 1000 之间的数，最多三位小数"));
+    if (const auto angle =
+            ReadFixed(Bytes(text(SettingField::HatchAngle).trimmed()), 3, -180'000, 180'000))
+        s.hatchAngle = static_cast<double>(*angle) / 1000;
+    else
+        problem(SettingField::HatchAngle,
+                QStringLiteral("需要 -180 到 180 之间的度数，最多三位小数"));
+    if (const auto passes =
+            ReadStrictWhole(Bytes(text(SettingField::Passes).trimmed()), 1, kMaxPasses))
+        s.controller.passes = static_cast<int>(*passes);
+    else
+        problem(SettingField::Passes, QStringLiteral("需要 1 到 %1 之间的整数").arg(kMaxPasses));
     return reading;
 }
 
@@ -251,6 +269,9 @@ SettingTexts TextsOf(const MachineSettings& settings) {
     texts.fields[Index(SettingField::Acceleration)] = axes(settings.machine.acceleration);
     texts.fields[Index(SettingField::JunctionDeviation)] =
         DecimalText(settings.machine.junctionDeviation);
+    texts.fields[Index(SettingField::Hatch)] = DecimalText(settings.hatch);
+    texts.fields[Index(SettingField::HatchAngle)] = DecimalText(settings.hatchAngle);
+    texts.fields[Index(SettingField::Passes)] = QString::number(settings.controller.passes);
     return texts;
 }
 
@@ -263,7 +284,7 @@ SettingTexts ConvertedTexts(const SettingTexts& texts, bool toInches) {
     auto field = [&](SettingField f) -> QString& { return converted.fields[Index(f)]; };
     // Rates and the deepest cut are typed with three decimals whatever the units.
     for (SettingField f : {SettingField::Feed, SettingField::PlungeFeed, SettingField::RapidRate,
-                           SettingField::MaxDepth})
+                           SettingField::MaxDepth, SettingField::Hatch})
         if (const auto value = ReadFixed(Bytes(field(f).trimmed()), 3, 0, kMaxRateThousandths))
             field(f) = DecimalText(Converted(*value, 3, std::min(3, to), toInches));
     const std::int64_t highest = kMaxUnitHeight * StepsPerUnit(from);
@@ -347,7 +368,11 @@ MachineSettingsDialog::MachineSettingsDialog(const MachineSettings& settings, QW
     : QDialog(parent), settings_(settings) {
     setObjectName(QStringLiteral("MachineSettings"));
     setWindowTitle(QStringLiteral("机床设置"));
-    auto* form = new QFormLayout(this);
+    // The fields scroll when the screen is shorter than they are; the reason a field is refused
+    // and the buttons stay in sight below them.
+    auto* fields = new QWidget;
+    auto* form = new QFormLayout(fields);
+    form_ = form;
     const SettingTexts texts = TextsOf(settings);
     ControllerReady = new QCheckBox(QStringLiteral("控制器就绪程序（GRBL、LinuxCNC）"), this);
     ControllerReady->setChecked(texts.controllerReady);
@@ -372,7 +397,10 @@ MachineSettingsDialog::MachineSettingsDialog(const MachineSettings& settings, QW
         QStringLiteral("公差（有文字高度时，空：默认）"),
         QStringLiteral("最大速度 X,Y,Z（mm/min）"),
         QStringLiteral("加速度 X,Y,Z（mm/s²）"),
-        QStringLiteral("转角偏差（mm）")};
+        QStringLiteral("转角偏差（mm）"),
+        QStringLiteral("填充线距（程序单位）"),
+        QStringLiteral("填充角度（度，自 X 轴逆时针）"),
+        QStringLiteral("激光遍数")};
     for (std::size_t i = 0; i < kSettingFields; ++i) {
         Fields[i] = new QLineEdit(texts.fields[i], this);
         form->addRow(captions[i], Fields[i]);
@@ -411,11 +439,20 @@ MachineSettingsDialog::MachineSettingsDialog(const MachineSettings& settings, QW
     };
     Problem = new QLabel(this);
     Problem->setWordWrap(true);
-    form->addRow(Problem);
+    auto* scrolled = new QScrollArea(this);
+    scrolled->setWidget(fields);
+    scrolled->setWidgetResizable(true);
+    scrolled->setFrameShape(QFrame::NoFrame);
+    scrolled->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrolled->setMinimumWidth(fields->sizeHint().width() +
+                              scrolled->verticalScrollBar()->sizeHint().width());
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(scrolled, 1);
+    page->addWidget(Problem);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &MachineSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &MachineSettingsDialog::reject);
-    form->addRow(buttons);
+    page->addWidget(buttons);
 }
 
 SettingTexts MachineSettingsDialog::FieldTexts() const {
@@ -519,16 +556,18 @@ void MachineSettingsDialog::accept() {
         reading.settings.controller.spindleSpeed > 0)
         reading.problems[Index(SettingField::SpindleSpeed)] =
             QStringLiteral("激光机没有主轴：请清空主轴转速");
+    // A spindle's second pass at the same depth would only cut the same groove again.
+    if (!machine_.laser && reading.problems[Index(SettingField::Passes)].isEmpty() &&
+        reading.settings.controller.passes > 1)
+        reading.problems[Index(SettingField::Passes)] =
+            QStringLiteral("只有激光机走多遍：主轴机床的第二遍只会在同一深度重切同一条槽");
     QString first;
     for (std::size_t i = 0; i < kSettingFields; ++i) {
         Fields[i]->setToolTip(reading.problems[i]);
         Fields[i]->setStyleSheet(reading.problems[i].isEmpty() ? QString()
                                                                : QStringLiteral("color: #C00000"));
         if (first.isEmpty() && !reading.problems[i].isEmpty())
-            first = static_cast<QFormLayout*>(layout())
-                        ->labelForField(Fields[i])
-                        ->property("text")
-                        .toString() +
+            first = form_->labelForField(Fields[i])->property("text").toString() +
                     QStringLiteral("：") + reading.problems[i];
     }
     Problem->setText(first);

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,6 +41,9 @@ struct MachineSettings {
     std::int64_t tolerance = 0;
     bool arcs = false;
     MachineLimits machine;  // what the job's time is reckoned on, in mm whatever the units
+    // Fill's scan lines: their spacing in program units and their angle in degrees from X.
+    double hatch = 0.2;
+    double hatchAngle = 0;
 };
 
 // The settings of a machine nothing was chosen for, in `units`.
@@ -71,9 +75,12 @@ enum class SettingField {
     Tolerance,
     MaxRate,
     Acceleration,
-    JunctionDeviation
+    JunctionDeviation,
+    Hatch,
+    HatchAngle,
+    Passes
 };
-inline constexpr std::size_t kSettingFields = 15;
+inline constexpr std::size_t kSettingFields = 18;
 
 struct SettingTexts {
     bool controllerReady = false;
@@ -127,6 +134,7 @@ class MachineSettingsDialog : public QDialog {
     void accept() override;
 
   private:
+    QFormLayout* form_ = nullptr;  // the fields and their captions
     SettingTexts FieldTexts() const;
     void ConvertFields(bool toInches);
     void ShowMachine();

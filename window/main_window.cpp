@@ -308,6 +308,10 @@ void TForm1::GenerateClick(QObject*) {
                                  choices_.workArea.has_value());
             !problem.isEmpty())
             throw std::runtime_error(problem.toStdString());
+        // The scan lines are spaced in program units: a pixel-scale run has none.
+        if (choices_.strategy.strategy == Strategy::Fill && !job.settings.unitSize)
+            throw std::runtime_error(
+                "填充需要文字高度：请在“机床设置”中打开控制器程序并设定文字高度");
 
         Memo1->clear();
         Dimensioni->clear();

@@ -188,6 +188,7 @@ TEST_P(BenchRunTest, GenerateAndSaveWriteTheCommandLinesBytes) {
     form->P2->setText(c.depth);
     if (c.strategy == Strategy::Centerline) bench->Centerline->trigger();
     if (c.strategy == Strategy::VCarve) bench->VCarve->trigger();
+    if (c.strategy == Strategy::Fill) bench->Fill->trigger();
     if (c.shortOrder) bench->ShortOrder->trigger();
     ChooseDejaVuSans();
     form->TestoDaScrivere->setText(QStringLiteral("Sf 8"));
@@ -269,6 +270,29 @@ MachineSettings WithArcs(MachineSettings settings) {
     return settings;
 }
 
+// A laser filling the letters at 12.5 mm, each scan line gone over twice, as 机床设置 sets it.
+MachineSettings LaserFill() {
+    MachineSettings settings = SizedInUnits(ProgramUnits::Millimetres, 12'500, 0);
+    settings.controller.plungeFeed = 0;
+    settings.controller.spindleSpeed = 0;
+    settings.controller.machine = *FindMachineProfile("laser");
+    settings.controller.passes = 2;
+    settings.hatch = 0.35;
+    settings.hatchAngle = -30;
+    return settings;
+}
+
+const QStringList kLaserFill = {QStringLiteral("--feed"),        QStringLiteral("250"),
+                                QStringLiteral("--units"),       QStringLiteral("mm"),
+                                QStringLiteral("--machine"),     QStringLiteral("laser"),
+                                QStringLiteral("--text-height"), QStringLiteral("12.5"),
+                                QStringLiteral("--travel"),      QStringLiteral("2.5"),
+                                QStringLiteral("--depth"),       QStringLiteral("-0.375"),
+                                QStringLiteral("--strategy"),    QStringLiteral("fill"),
+                                QStringLiteral("--hatch"),       QStringLiteral("0.35"),
+                                QStringLiteral("--hatch-angle"), QStringLiteral("-30"),
+                                QStringLiteral("--passes"),      QStringLiteral("2")};
+
 const QStringList kArcs = {QStringLiteral("--tolerance"), QStringLiteral("0.02"),
                            QStringLiteral("--arcs")};
 
@@ -313,11 +337,11 @@ INSTANTIATE_TEST_SUITE_P(
                                       QStringLiteral("--order"), QStringLiteral("short")} +
                               kSizedInMm + kArcs,
                           WithArcs(SizedInUnits(ProgramUnits::Millimetres, 12'500, 500)),
-                          QStringLiteral("2.5"), QStringLiteral("-0.375")}),
+                          QStringLiteral("2.5"), QStringLiteral("-0.375")},
+        SameAsCommandLine{"FillForALaserInTwoPasses", Strategy::Fill, false, true, kLaserFill,
+                          LaserFill(), QStringLiteral("2.5"), QStringLiteral("-0.375")}),
     [](const ::testing::TestParamInfo<SameAsCommandLine>& info) { return info.param.name; });
 
-// An inch program at the pixel scale would be hundreds of inches wide: refused as the command
-// line refuses it, and the memo keeps what it had.
 // A laser writes no Z, so V-carve's depths would be lost: refused as the command line refuses
 // it, naming the strategies that work.
 TEST_F(BenchTest, VCarveWithALaserIsRefused) {
@@ -334,6 +358,21 @@ TEST_F(BenchTest, VCarveWithALaserIsRefused) {
     EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
 }
 
+// Fill's scan lines are spaced in program units: at the pixel scale there are none, refused as
+// the command line refuses it.
+TEST_F(BenchTest, FillWithoutATextHeightIsRefused) {
+    bench->SetSettings(ControllerReady());
+    bench->Fill->trigger();
+    form->TestoDaScrivere->setText(QStringLiteral("H"));
+    form->Generate->click();
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(desktop.errors[0].contains(QStringLiteral("填充需要文字高度")))
+        << desktop.errors[0].toStdString();
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+}
+
+// An inch program at the pixel scale would be hundreds of inches wide: refused as the command
+// line refuses it, and the memo keeps what it had.
 TEST_F(BenchTest, AnInchProgramWithoutATextHeightIsRefused) {
     MachineSettings settings = ControllerReady();
     settings.controller.units = ProgramUnits::Inches;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <functional>
@@ -133,8 +134,11 @@ TEST(MachineSettingsDialogProblems, TheProblemShowsWhole) {
     const QLabel* problem = dialog.Problem;
     EXPECT_GE(problem->height(), problem->heightForWidth(problem->width()));
     EXPECT_LE(problem->geometry().bottom(), dialog.height());
-    EXPECT_GE(problem->geometry().top(),
-              FieldOf(dialog, SettingField::WorkAreaSize)->geometry().bottom());
+    // Below the fields, which scroll on a short screen, never over them.
+    const QScrollArea* fields = dialog.findChild<QScrollArea*>();
+    ASSERT_NE(fields, nullptr);
+    EXPECT_TRUE(fields->isAncestorOf(FieldOf(dialog, SettingField::WorkAreaSize)));
+    EXPECT_GE(problem->geometry().top(), fields->geometry().bottom());
 }
 
 // 机床: a named machine chosen, saved to a machine file, one's own loaded from one; a bad
@@ -192,6 +196,13 @@ TEST(MachineSettingsDialogMachine, ChoosesSavesAndLoadsAMachine) {
     dialog.accept();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.Settings().controller.machine.laser);
+    // A spindle machine goes over a path once: a second pass would cut the same groove again.
+    FieldOf(dialog, SettingField::Passes)->setText(QStringLiteral("3"));
+    dialog.Machine->setCurrentIndex(0);
+    dialog.Machine->activated(0);
+    dialog.accept();
+    EXPECT_TRUE(dialog.Problem->text().contains(QStringLiteral("只有激光机走多遍")))
+        << dialog.Problem->text().toStdString();
     EXPECT_EQ(dialog.Settings().controller.machine.maxPower, 255);
 }
 
