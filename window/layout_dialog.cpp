@@ -122,6 +122,8 @@ LayoutDialog::LayoutDialog(const LayoutChoices& choices, LayoutPreviewJob job, Q
     Notice->setWordWrap(true);
     Preview = new PreviewImage;
     Preview->SetFitToWindow(true);
+    // The preview is the dialog's point: it opens tall enough to read a laid-out line.
+    Preview->setMinimumHeight(220);
 
     auto* form = new QFormLayout;
     form->addRow(Kerning);

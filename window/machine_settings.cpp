@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -453,6 +455,11 @@ MachineSettingsDialog::MachineSettingsDialog(const MachineSettings& settings, QW
     connect(buttons, &QDialogButtonBox::accepted, this, &MachineSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &MachineSettingsDialog::reject);
     page->addWidget(buttons);
+    // Every field in sight where the screen is tall enough; the rest scroll.
+    if (const QScreen* shown = screen())
+        resize(width(), std::min(fields->sizeHint().height() + Problem->sizeHint().height() +
+                                     buttons->sizeHint().height() + 48,
+                                 shown->availableGeometry().height() * 9 / 10));
 }
 
 SettingTexts MachineSettingsDialog::FieldTexts() const {
