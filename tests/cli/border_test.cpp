@@ -11,6 +11,7 @@
 
 #include "tests/cli/cli_process.h"
 #include "tests/support/crafted_font.h"
+#include "tests/support/program_moves.h"
 
 namespace scrivafresa {
 
@@ -25,23 +26,9 @@ struct Cut {
 
 std::vector<Cut> CutsOf(const std::string& program) {
     std::vector<Cut> cuts;
-    Cut at;
-    std::istringstream lines(program);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string word;
-        words >> word;
-        const bool feed = word == "G1";
-        bool moved = false;
-        for (; words >> word;) {
-            if (word.size() < 2) continue;
-            const double value = std::stod(word.substr(1));
-            if (word[0] == 'X') at.x = value, moved = true;
-            if (word[0] == 'Y') at.y = value, moved = true;
-            if (word[0] == 'Z') at.z = value;
-        }
-        if (feed && moved) cuts.push_back(at);
-    }
+    for (const auto& move : test_support::MovesOf(program))
+        if (move.kind == test_support::MoveKind::Line && move.inPlane)
+            cuts.push_back({move.to.x, move.to.y, move.to.z});
     return cuts;
 }
 

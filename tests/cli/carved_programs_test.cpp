@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/cli/cli_process.h"
+#include "tests/support/grbl_rules.h"
 
 namespace scrivafresa {
 
@@ -25,26 +24,6 @@ std::string FindOnPath(const std::string& program) {
     for (std::string folder; std::getline(folders, folder, ':');) {
         const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return "";
-}
-
-// Why a line breaks a rule of GRBL 1.1, or empty: it fits the 80-byte line buffer with its CR
-// LF, holds only the words this program writes, each a letter and a plain decimal number.
-std::string GrblProblem(const std::string& line) {
-    if (line.size() + 2 > 80) return "longer than GRBL's line buffer";
-    static const std::set<std::string> kCodes = {"G0",  "G1",  "G4", "G17", "G20", "G21",
-                                                 "G90", "G94", "M2", "M3",  "M5",  "M30"};
-    std::istringstream words(line);
-    for (std::string word; words >> word;) {
-        if (word.size() < 2 || std::string("GMXYZFSP").find(word[0]) == std::string::npos)
-            return "a word GRBL does not take: " + word;
-        for (std::size_t i = 1; i < word.size(); ++i)
-            if (!std::isdigit(static_cast<unsigned char>(word[i])) && word[i] != '.' &&
-                !(i == 1 && word[i] == '-'))
-                return "not a plain decimal number: " + word;
-        if ((word[0] == 'G' || word[0] == 'M') && !kCodes.contains(word))
-            return "a code GRBL does not take: " + word;
     }
     return "";
 }
@@ -68,13 +47,16 @@ TEST_P(CarvedProgram, KeepsGrblsRulesAndRunsInTheInterpreter) {
     const ProcessResult r = Run(arguments);
     ASSERT_EQ(r.status, 0) << r.err;
     std::size_t feeds = 0;
+    std::vector<std::string> written;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
         ASSERT_TRUE(line.ends_with('\r')) << line;
         line.pop_back();
-        EXPECT_EQ(GrblProblem(line), "") << line;
+        EXPECT_EQ(GrblLineProblem(line), "") << line;
         feeds += line.starts_with("G1 ");
+        written.push_back(line);
     }
+    EXPECT_EQ(ArcRadiusProblem(written), "");
 
     const std::string rs274 = FindOnPath("rs274");
     if (rs274.empty()) {
@@ -115,7 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"InlayPlugInPasses",
                     {"--text-height", "15", "--strategy", "vcarve", "--inlay", "plug",
                      "--inlay-depth", "1.5", "--border", "3", "--border-radius", "1", "--step-down",
-                     "0.5", "--order", "short"}}),
+                     "0.5", "--order", "short"}},
+        ProgramCase{
+            "InlayPlugWithArcs",
+            {"--text-height", "15", "--strategy", "vcarve", "--inlay", "plug", "--inlay-depth",
+             "1.5", "--border", "3", "--border-radius", "1", "--arcs", "--order", "short"}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

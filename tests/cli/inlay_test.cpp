@@ -13,6 +13,7 @@
 
 #include "tests/cli/cli_process.h"
 #include "tests/support/crafted_font.h"
+#include "tests/support/program_moves.h"
 
 namespace scrivafresa {
 
@@ -27,23 +28,10 @@ struct Point {
 // Each feed move as its start and end, Z-only moves included.
 std::vector<std::pair<Point, Point>> FeedsOf(const std::string& program) {
     std::vector<std::pair<Point, Point>> feeds;
-    Point at;
-    std::istringstream lines(program);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string word;
-        words >> word;
-        const bool feed = word == "G1";
-        const Point from = at;
-        for (; words >> word;) {
-            if (word.size() < 2) continue;
-            const double value = std::stod(word.substr(1));
-            if (word[0] == 'X') at.x = value;
-            if (word[0] == 'Y') at.y = value;
-            if (word[0] == 'Z') at.z = value;
-        }
-        if (feed) feeds.emplace_back(from, at);
-    }
+    for (const auto& move : test_support::MovesOf(program))
+        if (move.kind == test_support::MoveKind::Line)
+            feeds.emplace_back(Point{move.from.x, move.from.y, move.from.z},
+                               Point{move.to.x, move.to.y, move.to.z});
     return feeds;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/cli/cli_process.h"
+#include "tests/support/grbl_rules.h"
 
 namespace scrivafresa {
 
@@ -46,34 +47,6 @@ void PrintTo(const Dialect& d, std::ostream* os) {
 const std::set<std::string> kGrblWords = {"G0",  "G1",    "G2",  "G3",  "G4",  "G17", "G20",
                                           "G21", "G90",   "G91", "G93", "G94", "M0",  "M2",
                                           "M30", "G91.1", "M3",  "M4",  "M5"};
-
-// GRBL's arc radius rule, in mm after an inch program's conversion: the distances from an
-// arc's centre (I and J from where it starts) to its start and to its end may differ by 0.005
-// mm, or by up to 0.5 mm when that is within 0.1% of the radius. The first line that breaks
-// it, or "".
-std::string ArcRadiusProblem(const std::vector<std::string>& lines) {
-    double mmPerUnit = 1, x = 0, y = 0;
-    auto number = [](const std::string& line, char letter) -> std::optional<double> {
-        for (std::size_t at = 0; at < line.size(); ++at)
-            if (line[at] == letter && (at == 0 || line[at - 1] == ' '))
-                return std::stod(line.substr(at + 1, line.find(' ', at) - at - 1));
-        return std::nullopt;
-    };
-    for (const std::string& line : lines) {
-        if (line.find("G20") != std::string::npos) mmPerUnit = 25.4;
-        if (line.find("G21") != std::string::npos) mmPerUnit = 1;
-        const double toX = number(line, 'X').value_or(x), toY = number(line, 'Y').value_or(y);
-        if (line.starts_with("G2 ") || line.starts_with("G3 ")) {
-            const double i = number(line, 'I').value_or(0), j = number(line, 'J').value_or(0);
-            const double fromStart = std::hypot(i, j) * mmPerUnit;
-            const double toEnd = std::hypot(toX - x - i, toY - y - j) * mmPerUnit;
-            const double difference = std::abs(toEnd - fromStart);
-            if (difference > 0.005 && (difference > 0.5 || difference > 0.001 * toEnd)) return line;
-        }
-        x = toX, y = toY;
-    }
-    return "";
-}
 
 struct ArcRuleCase {
     std::string name;

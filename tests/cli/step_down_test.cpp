@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/cli/cli_process.h"
+#include "tests/support/program_moves.h"
 
 namespace scrivafresa {
 
@@ -22,28 +23,17 @@ namespace {
 // program's order.
 using DepthsAt = std::map<std::pair<long, long>, std::vector<long>>;
 
-long Thousandths(const std::string& number) {
-    return std::lround(std::stod(number) * 1000);
+long Thousandths(double number) {
+    return std::lround(number * 1000);
 }
 
 // Every cutting move's end, with the Z it is cut at (a plunge is cut at its point too).
 DepthsAt DepthsOf(const std::string& program) {
     DepthsAt depths;
-    long x = 0, y = 0, z = 0;
-    std::istringstream lines(program);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string word;
-        words >> word;
-        const bool feed = word == "G1";
-        for (; words >> word;) {
-            if (word.size() < 2) continue;
-            if (word[0] == 'X') x = Thousandths(word.substr(1));
-            if (word[0] == 'Y') y = Thousandths(word.substr(1));
-            if (word[0] == 'Z') z = Thousandths(word.substr(1));
-        }
-        if (feed) depths[{x, y}].push_back(-z);
-    }
+    for (const auto& move : test_support::MovesOf(program))
+        if (move.kind == test_support::MoveKind::Line)
+            depths[{Thousandths(move.to.x), Thousandths(move.to.y)}].push_back(
+                -Thousandths(move.to.z));
     return depths;
 }
 
@@ -74,7 +64,7 @@ TEST_P(StepDown, ReachesTheSameDepthsOneStepAtATime) {
     const ProcessResult once = Run(arguments);
     ASSERT_EQ(once.status, 0) << once.err;
     arguments.insert(arguments.end() - 1, {"--step-down", c.step});
-    const long step = Thousandths(c.step);
+    const long step = Thousandths(std::stod(c.step));
     const ProcessResult inPasses = Run(arguments);
     ASSERT_EQ(inPasses.status, 0) << inPasses.err;
 

@@ -11,6 +11,7 @@
 
 #include "tests/cli/cli_process.h"
 #include "tests/support/crafted_font.h"
+#include "tests/support/program_moves.h"
 
 namespace scrivafresa {
 
@@ -26,14 +27,11 @@ struct Point {
 // Each cut figure of a program as the points it passes through, its closing point dropped.
 std::vector<std::vector<Point>> FiguresOf(const std::string& program) {
     std::vector<std::vector<Point>> figures;
-    std::istringstream lines(program);
-    for (std::string line; std::getline(lines, line);) {
-        const bool rapid = line.starts_with("G0 X"), cut = line.starts_with("G1 X");
-        if (!rapid && !cut) continue;
-        Point p;
-        std::sscanf(line.c_str() + 3, "X%lf Y%lf", &p.x, &p.y);
+    for (const auto& move : test_support::MovesOf(program)) {
+        const bool rapid = move.kind == test_support::MoveKind::Rapid;
+        if (!move.inPlane || (!rapid && move.kind != test_support::MoveKind::Line)) continue;
         if (rapid) figures.emplace_back();
-        figures.back().push_back(p);
+        figures.back().push_back({move.to.x, move.to.y});
     }
     for (auto& figure : figures)
         if (figure.size() > 1 && figure.back().x == figure.front().x &&

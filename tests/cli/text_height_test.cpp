@@ -10,6 +10,7 @@
 
 #include "tests/cli/cli_process.h"
 #include "tests/support/crafted_font.h"
+#include "tests/support/program_moves.h"
 
 namespace scrivafresa {
 
@@ -24,18 +25,8 @@ struct Point {
 
 std::vector<Point> PointsOf(const std::string& program) {
     std::vector<Point> points;
-    Point at;
-    std::istringstream lines(program);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        bool moved = false;
-        for (std::string word; words >> word;) {
-            if (word.size() < 2) continue;
-            if (word[0] == 'X') at.x = std::stod(word.substr(1)), moved = true;
-            if (word[0] == 'Y') at.y = std::stod(word.substr(1)), moved = true;
-        }
-        if (moved) points.push_back(at);
-    }
+    for (const auto& move : test_support::MovesOf(program))
+        if (move.inPlane) points.push_back({move.to.x, move.to.y});
     return points;
 }
 
