@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -298,6 +299,10 @@ void PreviewImage::PaintFitted() {
 
 void PreviewImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // An opaque widget given more room than its picture shows the window's background there,
+    // not whatever was drawn before.
+    for (const QRect& beyond : QRegion(event->rect()) - QRegion(picture_.rect()))
+        painter.fillRect(beyond, palette().window());
     painter.drawImage(event->rect().topLeft(), picture_, event->rect());
 }
 

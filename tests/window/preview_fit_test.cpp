@@ -222,6 +222,21 @@ TEST(PreviewFitTest, EmptyRunLeavesTheFrameOnly) {
     EXPECT_TRUE(BoxOf(picture, kMark).isEmpty());
 }
 
+// A dialog may give the preview more room than its picture; the rest shows the window's own
+// background, not what the screen held before.
+TEST(PreviewFitTest, RoomBeyondThePictureShowsTheWindowsBackground) {
+    PreviewImage preview;
+    preview.SetFitToWindow(true);
+    preview.resize(PreviewImage::kWidth + 30, PreviewImage::kHeight + 40);
+    QImage shown(preview.size(), QImage::Format_RGB32);
+    shown.fill(qRgb(1, 2, 3));
+    preview.render(&shown);
+    const QRgb background = preview.palette().window().color().rgb();
+    EXPECT_EQ(shown.pixel(10, PreviewImage::kHeight + 20), background);
+    EXPECT_EQ(shown.pixel(PreviewImage::kWidth + 10, 10), background);
+    EXPECT_EQ(shown.pixel(400, 100), qRgb(255, 255, 255));
+}
+
 struct UnitCase {
     const char* name;
     ProgramUnits units;
