@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -217,6 +218,12 @@ class MachineSettingsTest : public ::testing::Test {
         QFile file(MachineSettingsFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("[General]\n" + lines);
+        ASSERT_TRUE(file.flush());
+        // QSettings keeps what it read while a file's size and time stay the same: two stores
+        // of one length within the same instant would read as the first.
+        static int stores = 0;
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(++stores),
+                                     QFileDevice::FileModificationTime));
     }
 
     DesktopStandIn desktop;
