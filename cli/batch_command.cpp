@@ -109,6 +109,7 @@ int EngraveBatch(OutlineSource& source, const EngraveRequest& request) {
     job.strategy = request.strategy;
     job.controller = request.controller;
     job.order = request.order;
+    job.layout = request.layout;
     job.workArea = request.workArea;
     TextPaths paths;
     ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1);

@@ -319,6 +319,15 @@ void BenchWindow::OpenBatch() {
         services_.showError(this, problem);
         return;
     }
+    // Every plate is laid out as the window's own run is: 排版 applies to the batch too.
+    if (const QString problem =
+            LayoutRunProblem(Form1->EngravedText(), choices.layout,
+                             job.settings.unitSize.has_value(), choices.workArea.has_value());
+        !problem.isEmpty()) {
+        services_.showError(this, problem);
+        return;
+    }
+    job.layout = LayoutSettingsOf(choices.layout, job.settings.unitSize);
     BatchDialog dialog(job, QString::fromStdString(Form1->EngravedText()), this);
     runBatchDialog(dialog);
 }

@@ -46,7 +46,7 @@ std::string RefusalOf(OutlineSource& source, TextPaths& paths, const std::string
         return "no installed face has " + Listed(missing);
     }
     run = EngraveText(source, paths, text, job.font, job.settings, job.strategy, job.controller,
-                      job.order);
+                      job.order, job.layout);
     note.refusal = PlateRefusal::TooComplex;
     if (run.tooComplexBeyond > 0)
         return "the outline is too complex (more than " + std::to_string(run.tooComplexBeyond) +

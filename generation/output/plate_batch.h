@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generation/fonts/engraving_font.h"
+#include "generation/layout/text_layout.h"
 #include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/paths/toolpath_order.h"
@@ -27,6 +28,7 @@ struct PlateJob {
     StrategySettings strategy;
     std::optional<ControllerWords> controller;
     PathOrder order = PathOrder::AsIs;
+    LayoutSettings layout{.shaped = true};  // every plate laid out alike: a border, a mirror...
     std::optional<WorkArea> workArea;
 };
 

@@ -77,6 +77,22 @@ TEST_F(BatchTest, WritesEachRowsProgramAsASingleRunOfItsTextWritesIt) {
     }
 }
 
+// The layout holds for every plate: a mirrored plate in a border, centred on X0 Y0, as a single
+// run lays it out.
+TEST_F(BatchTest, LaysOutEveryPlateAsASingleRunDoes) {
+    const std::vector<std::string> layout = {"--mirror", "--border", "2",    "--origin",
+                                             "center",   "--align",  "right"};
+    const ProcessResult batch =
+        Batch("name\r\nAnna\r\nBo\r\n", With(layout, {"-o", "plate-{n}.gc", "{name}\nNo. {n}"}));
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    for (const auto& [file, text] :
+         {std::pair{"plate-1.gc", "Anna\nNo. 1"}, {"plate-2.gc", "Bo\nNo. 2"}}) {
+        const ProcessResult single = Run(With(kUnitOptions, With(layout, {text})));
+        ASSERT_EQ(single.status, 0) << single.err;
+        EXPECT_EQ(ReadFile(folder_ / file), single.out) << text;
+    }
+}
+
 TEST_F(BatchTest, FileNamesTakeColumnsWithTheirUnsafeCharactersReplaced) {
     fs::create_directory(folder_ / "out");
     const ProcessResult batch =

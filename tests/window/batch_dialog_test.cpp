@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -14,6 +16,7 @@
 #include <fstream>
 
 #include "tests/window/fresh_bench.h"
+#include "window/layout_dialog.h"
 #include "window/preview_image.h"
 
 namespace scrivafresa {
@@ -103,6 +106,35 @@ TEST_F(BatchDialogTest, ShowsTheTablePreviewsARowAndWritesEveryRowItCan) {
     EXPECT_TRUE(desktop.errors.empty());
     EXPECT_EQ(Written(),
               (QStringList{QStringLiteral("plate-01.gc"), QStringLiteral("plate-02.gc")}));
+}
+
+// 排版 holds for every plate: each is the program the window's own run of its text saves.
+TEST_F(BatchDialogTest, LaysOutEveryPlateAsTheWindowsRunDoes) {
+    SizeByTextHeight();
+    bench->runLayoutDialog = [](LayoutDialog& dialog) {
+        dialog.Mirror->setChecked(true);
+        dialog.BorderMargin->setValue(2);
+        return true;
+    };
+    bench->LayoutItem->trigger();
+    bench->runBatchDialog = [&](BatchDialog& dialog) {
+        dialog.chooseTablePath = [&](QWidget*) { return table; };
+        dialog.ChooseTable->click();
+        dialog.Template->setText(QStringLiteral("{first}"));
+        dialog.Pattern->setText(folder.filePath(QStringLiteral("plate-{n}.gc")));
+        dialog.Write->click();
+    };
+    bench->BatchItem->trigger();
+    ASSERT_TRUE(desktop.errors.empty());
+
+    bench->Form1->TestoDaScrivere->setText(QStringLiteral("Anna"));
+    bench->GenerateProgram->trigger();
+    desktop.savePathAnswer = folder.filePath(QStringLiteral("single.gc"));
+    bench->SaveProgram->trigger();
+    QFile plate(folder.filePath(QStringLiteral("plate-1.gc"))), single(*desktop.savePathAnswer);
+    ASSERT_TRUE(plate.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(single.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plate.readAll(), single.readAll());
 }
 
 TEST_F(BatchDialogTest, CancellingWritesNothing) {
