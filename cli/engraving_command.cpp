@@ -98,6 +98,8 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     if (run.problemKind == RunProblem::Arc)
         return Say(kExitUsage, "--arc: the radius is too small for the text: " + run.problem);
     if (run.problemKind == RunProblem::Hatch) return Say(kExitUsage, "--hatch: " + run.problem);
+    if (run.problemKind == RunProblem::Vertical)
+        return Say(kExitUsage, "--vertical: " + run.problem);
     if (!run.problem.empty())
         return Say(kExitUsage, (run.problemKind == RunProblem::Border   ? "--border: "
                                 : request.strategy.inlay != Inlay::None ? "--inlay-depth: "

@@ -105,6 +105,8 @@ QString RunProblemText(const EngravingRun& run) {
                        "%2 条扫描线")
                 .arg(Text(ShortestText(run.hatchNeeded, 3)))
                 .arg(kMaxHatchLines);
+        case RunProblem::Vertical:
+            return QStringLiteral("单线字体不能竖排：请换一种轮廓字体，或在“排版”中取消竖排");
         case RunProblem::Border:
             return QStringLiteral("边框超出了 5000 像素的界限，超出的部分不会加工：请用更小的字号");
     }

@@ -312,6 +312,12 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
         run.problem = "the spacing moves a character back past the one before it";
         return run;
     }
+    // A stroke face has no vertical metrics or forms to set a column with.
+    if (layout.vertical && source.LayOut(text, font, layout).strokes) {
+        run.problemKind = RunProblem::Vertical;
+        run.problem = "a stroke font cannot be set in columns: choose an outline font";
+        return run;
+    }
     std::optional<TextArc> arc;
     if (layout.arcRadius != 0) {
         ArcFit fit = FitArc(source.LayOut(text, font, layout), layout);

@@ -29,7 +29,17 @@ std::string MaxDepthProblem(const PlacedGlyphs& glyphs, const StrategySettings& 
 std::string MaxDepthProblemText(std::int64_t neededThousandths);
 
 // Why a run engraved nothing, for a message in any language.
-enum class RunProblem { None, TextHeight, MaxDepth, Spacing, Arc, Hatch, LaserVCarve, Border };
+enum class RunProblem {
+    None,
+    TextHeight,
+    MaxDepth,
+    Spacing,
+    Arc,
+    Hatch,
+    LaserVCarve,
+    Border,
+    Vertical
+};
 
 struct EngravingRun {
     EngravingProgram program;

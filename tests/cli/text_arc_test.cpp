@@ -254,6 +254,17 @@ TEST_P(TextArcRefusal, SaysWhyAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / "out.gc"));
 }
 
+// A stroke face has no vertical metrics or forms to set a column with.
+TEST_F(CommandLineTest, AStrokeFaceIsNotSetInColumns) {
+    const ProcessResult r = Run({"--font", "Hershey Roman Simplex", "--feed", "300",
+                                 "--text-height", "10", "--vertical", "-o", "out.gc", "AB"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("scrivafresa-cli: --vertical: a stroke font cannot be set in columns"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.gc"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Refusals, TextArcRefusal,
     ::testing::Values(

@@ -287,6 +287,23 @@ TEST_F(LayoutTest, AnOriginOtherThanBottomLeftIsRefusedWithAWorkArea) {
     EXPECT_FALSE(form->ProgramSavable());
 }
 
+// A stroke face has no column forms: refused at the run, as the command line refuses it.
+TEST_F(LayoutTest, AStrokeFaceIsNotSetInColumns) {
+    bench->SetSettings(SizedInMm());
+    QFont stroke(QStringLiteral("Hershey Roman Simplex"));
+    stroke.setPointSize(36);
+    desktop.fontAnswer = stroke;
+    form->Font->click();
+    form->TestoDaScrivere->setText(QStringLiteral("Sf"));
+    ChooseLayout([](LayoutDialog& d) { d.Vertical->setChecked(true); });
+    bench->GenerateProgram->trigger();
+    form->WaitForRuns();
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(desktop.errors[0].contains(QStringLiteral("单线字体不能竖排")))
+        << desktop.errors[0].toStdString();
+    EXPECT_FALSE(form->ProgramSavable());
+}
+
 // A corner rounder than the margin would come nearer the text than the margin: refused at the
 // run, as the command line refuses it, and said in the preview.
 TEST_F(LayoutTest, ABorderCornerRounderThanItsMarginIsRefused) {
