@@ -22,7 +22,10 @@ struct PlugCut {
 // capped at start + depth, where the floor is cleared flat in passes after them (group 1).
 // The area's outer edge lies the bit's reach at the start (start × the flank's slope) inside
 // the border, so that nothing is cut beyond it at the surface: a margin no wider than that
-// reach leaves nothing to carve. Every path carries character 0.
+// reach leaves nothing to carve. A flat tip keeps the flanks on the same cone lines, off the
+// letters where the area is narrower than the tip, and also cuts the pocket's cuts turned
+// over, so that the letters' narrow parts end flat where the pocket's floor is flat. Every path
+// carries character 0.
 ToolPaths PlugPaths(const PlacedGlyphs& glyphs, const PathBox& text, double margin, double radius,
                     const PlugCut& cut);
 
