@@ -54,6 +54,11 @@ bool WriteToStandardOutput(const std::string& text) {
 int Engrave(const EngraveRequest& request, const std::vector<std::string>& warnings) {
     if (const std::string twice = FilesNamedTwice(request); !twice.empty())
         return Say(kExitUsage, twice);
+    // Both programs are written or neither: a device or a pipe cannot be replaced as a whole.
+    if (request.clearFile &&
+        (IsDeviceOrPipe(*request.outputFile) || IsDeviceOrPipe(*request.clearFile)))
+        return Say(kExitUsage, "--clear-tool needs -o naming a file, not a device or a pipe: " +
+                                   *request.outputFile);
     std::unique_ptr<OutlineSource> source = request.fontFile
                                                 ? std::make_unique<OutlineSource>(*request.fontFile)
                                                 : std::make_unique<OutlineSource>();
@@ -111,11 +116,22 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
             return Say(kExitUsage, "--work-area: " + problem);
     }
 
-    // Both files are written in full before either replaces what was there.
-    std::optional<ReplacedFile> output, picture;
+    // The files are written in full before any replaces what was there.
+    std::optional<ReplacedFile> output, picture, clear;
     if (request.outputFile) {
         output.emplace(*request.outputFile);
         if (!output->Write(program.text)) return Say(kExitFailed, output->Problem());
+    }
+    if (request.clearFile) {
+        // The end mill's program, from the same layout as the V-bit's so that the two register.
+        StrategySettings endMill = request.strategy;
+        endMill.clearToolProgram = true;
+        const EngravingRun cleared =
+            EngraveText(*source, paths, request.text, request.font, request.settings, endMill,
+                        controller, request.order, request.layout);
+        if (!cleared.problem.empty()) return Say(kExitUsage, "--clear-tool: " + cleared.problem);
+        clear.emplace(*request.clearFile);
+        if (!clear->Write(cleared.program.text)) return Say(kExitFailed, clear->Problem());
     }
     if (request.svgFile) {
         picture.emplace(*request.svgFile);
@@ -124,6 +140,7 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
             return Say(kExitFailed, picture->Problem());
     }
     if (output && !output->Commit()) return Say(kExitFailed, output->Problem());
+    if (clear && !clear->Commit()) return Say(kExitFailed, clear->Problem());
     if (picture && !picture->Commit()) return Say(kExitFailed, picture->Problem());
     if (!output && !request.statsOnly && !WriteToStandardOutput(program.text))
         return Say(kExitFailed, "cannot write the program to standard output");

@@ -52,6 +52,7 @@ std::string GrblProblem(const std::string& line) {
 struct ProgramCase {
     std::string name;
     std::vector<std::string> options;
+    std::string written = {};  // the file of the program to check, when not standard output
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) {
@@ -67,8 +68,10 @@ TEST_P(CarvedProgram, KeepsGrblsRulesAndRunsInTheInterpreter) {
     arguments.push_back("Ag");
     const ProcessResult r = Run(arguments);
     ASSERT_EQ(r.status, 0) << r.err;
+    const std::string program =
+        GetParam().written.empty() ? r.out : ReadFile(folder_ / GetParam().written);
     std::size_t feeds = 0;
-    std::istringstream lines(r.out);
+    std::istringstream lines(program);
     for (std::string line; std::getline(lines, line);) {
         ASSERT_TRUE(line.ends_with('\r')) << line;
         line.pop_back();
@@ -82,7 +85,7 @@ TEST_P(CarvedProgram, KeepsGrblsRulesAndRunsInTheInterpreter) {
         FAIL() << "rs274 not found on PATH: install linuxcnc-uspace (scripts/setup-debian test "
                   "does), or set SCRIVAFRESA_ALLOW_MISSING_RS274=1 to skip it";
     }
-    WriteFile(folder_ / "program.ngc", r.out);
+    WriteFile(folder_ / "program.ngc", program);
     ProcessOptions options;
     options.folder = folder_;
     // The interpreter truncates a tool table at $HOME/.tool.mmap as it starts.
@@ -115,7 +118,33 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"InlayPlugInPasses",
                     {"--text-height", "15", "--strategy", "vcarve", "--inlay", "plug",
                      "--inlay-depth", "1.5", "--border", "3", "--border-radius", "1", "--step-down",
-                     "0.5", "--order", "short"}}),
+                     "0.5", "--order", "short"}},
+        ProgramCase{"InlayPlugBesideItsEndMill",
+                    {"--text-height", "15", "--strategy", "vcarve", "--inlay", "plug",
+                     "--inlay-depth", "1.5", "--border", "4", "--clear-tool", "2", "-o", "plug.gc"},
+                    "plug.gc"},
+        ProgramCase{"InlayPlugFloorByEndMillInPasses",
+                    {"--text-height",
+                     "15",
+                     "--strategy",
+                     "vcarve",
+                     "--inlay",
+                     "plug",
+                     "--inlay-depth",
+                     "1.5",
+                     "--border",
+                     "4",
+                     "--border-radius",
+                     "1",
+                     "--clear-tool",
+                     "2",
+                     "--step-down",
+                     "0.5",
+                     "--order",
+                     "short",
+                     "-o",
+                     "plug"},
+                    "plug.clear"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

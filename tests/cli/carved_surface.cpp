@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -35,8 +36,9 @@ CarvedSurface::CarvedSurface(double halfWidth, double halfHeight, double cell)
       depth_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0.0) {}
 
 void CarvedSurface::Cut(const std::vector<FeedMove>& moves, const VBit& bit) {
-    // Depth per distance from the cone's axis.
-    const double slope = 1 / std::tan(bit.angle / 2 * std::numbers::pi / 180);
+    // Depth per distance from the cone's axis; an end mill's side is upright.
+    const double slope = bit.angle >= 180 ? std::numeric_limits<double>::infinity()
+                                          : 1 / std::tan(bit.angle / 2 * std::numbers::pi / 180);
     for (const FeedMove& move : moves) {
         // Long moves in short pieces, so that each piece's box holds few cells it cannot reach.
         const double length = std::hypot(move.to.x - move.from.x, move.to.y - move.from.y);
@@ -80,7 +82,7 @@ void CarvedSurface::CutStraight(const ToolPosition& a, const ToolPosition& b, do
             auto depthWith = [&](double t) {
                 t = std::clamp(t, 0.0, length);
                 const double apart = std::hypot(t - s, u);
-                return d0 + rise * t - std::max(0.0, apart - halfTip) * slope;
+                return apart <= halfTip ? d0 + rise * t : d0 + rise * t - (apart - halfTip) * slope;
             };
             double deepest = std::max(depthWith(0), depthWith(length));
             if (std::abs(m) < 1)

@@ -20,8 +20,8 @@ struct FeedMove {
 std::vector<FeedMove> FeedMovesOf(const std::string& program);
 
 struct VBit {
-    double angle = 90;    // included, degrees
-    double tipWidth = 0;  // the flat tip's width
+    double angle = 90;    // included, degrees; 180 for an end mill
+    double tipWidth = 0;  // the flat tip's width; an end mill's diameter
 };
 
 class CarvedSurface {

@@ -101,6 +101,7 @@ struct FitCase {
     double start, gap;
     VBit bit;
     bool fits;
+    std::string clearTool = {};  // the end mill that clears the plug's floor, if any
 };
 
 void PrintTo(const FitCase& c, std::ostream* os) {
@@ -132,9 +133,10 @@ class InlayFitTest : public CommandLineTest, public ::testing::WithParamInterfac
         arguments.push_back(text);
         const ProcessResult r = Run(arguments);
         EXPECT_EQ(r.status, 0) << r.err;
-        Half carved{r.out};
+        const bool written = std::find(half.begin(), half.end(), "-o") != half.end();
+        Half carved{written ? ReadFile(folder_ / "plug.gc") : r.out};
         const double slope = std::tan(c.bit.angle / 2 * std::acos(-1.0) / 180);
-        for (const FeedMove& m : FeedMovesOf(r.out)) {
+        for (const FeedMove& m : FeedMovesOf(carved.program)) {
             const double reach = -std::min(m.to.z, 0.0) * slope + c.bit.tipWidth / 2 + 0.1;
             carved.halfWidth = std::max(carved.halfWidth, std::abs(m.to.x) + reach);
             carved.halfHeight = std::max(carved.halfHeight, std::abs(m.to.y) + reach);
@@ -146,6 +148,8 @@ class InlayFitTest : public CommandLineTest, public ::testing::WithParamInterfac
         const Half pocket = Carve(c, {"--inlay", "pocket"}, c.pocketText);
         std::vector<std::string> plugHalf = {"--inlay", "plug"};
         plugHalf.insert(plugHalf.end(), c.plugOptions.begin(), c.plugOptions.end());
+        if (!c.clearTool.empty())
+            plugHalf.insert(plugHalf.end(), {"--clear-tool", c.clearTool, "-o", "plug.gc"});
         const Half plug = Carve(c, plugHalf, c.plugText);
         const double halfWidth = std::max(pocket.halfWidth, plug.halfWidth);
         const double halfHeight = std::max(pocket.halfHeight, plug.halfHeight);
@@ -153,6 +157,9 @@ class InlayFitTest : public CommandLineTest, public ::testing::WithParamInterfac
         pocketSurface.Cut(FeedMovesOf(pocket.program), c.bit);
         CarvedSurface plugSurface(halfWidth, halfHeight, kCell);
         plugSurface.Cut(FeedMovesOf(plug.program), c.bit);
+        if (!c.clearTool.empty())
+            plugSurface.Cut(FeedMovesOf(ReadFile(folder_ / "plug.clear.gc")),
+                            {180, std::stod(c.clearTool)});
         return MeasureFit(pocketSurface, plugSurface.Mirrored(), c.start, c.gap);
     }
 };
@@ -224,6 +231,19 @@ INSTANTIATE_TEST_SUITE_P(
                 0.3,
                 {90, 0.2},
                 true},
+        // Its floor cleared by an end mill, which must keep off the flanks.
+        FitCase{"EndMillFloor",
+                "L",
+                "L",
+                false,
+                "12",
+                {"--inlay-depth", "1.5", "--step-down", "0.8"},
+                {"--border", "4", "--glue-gap", "0.3", "--inlay-flat", "0.4"},
+                0.8,
+                0.3,
+                {},
+                true,
+                "1.5"},
         // The control: a plug carved from the letter without its foot serif.
         FitCase{"DroppedSerif",
                 "T",
