@@ -118,6 +118,7 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
 
     // The files are written in full before any replaces what was there.
     std::optional<ReplacedFile> output, picture, clear;
+    bool nothingMilled = false;
     if (request.outputFile) {
         output.emplace(*request.outputFile);
         if (!output->Write(program.text)) return Say(kExitFailed, output->Problem());
@@ -130,6 +131,7 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
             EngraveText(*source, paths, request.text, request.font, request.settings, endMill,
                         controller, request.order, request.layout);
         if (!cleared.problem.empty()) return Say(kExitUsage, "--clear-tool: " + cleared.problem);
+        nothingMilled = MeasureProgram(cleared.program.text, 0).cutLength == 0;
         clear.emplace(*request.clearFile);
         if (!clear->Write(cleared.program.text)) return Say(kExitFailed, clear->Problem());
     }
@@ -155,6 +157,11 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
                 " parts narrower than the " +
                 ShortestText(std::llround(request.strategy.tipWidth * 1000), 3) +
                 " tip: the tip alone cuts them, at the surface, wider than they are");
+    if (nothingMilled)
+        Say(kExitDone, "note: no part of the plug's floor is wide enough for the " +
+                           ShortestText(std::llround(request.strategy.clearTool * 1000), 3) +
+                           " end mill: " + *request.clearFile +
+                           " cuts nothing, and the V-bit cuts the floor as without it");
     if (request.controller || request.statsOnly)
         std::fprintf(stderr, "scrivafresa-cli: %s\n",
                      DescribeProgramJob(program, request.settings, request.controller,

@@ -191,6 +191,19 @@ TEST_F(InlayTest, EndMillClearsTheFloorOffTheFlanksWithinTheBorder) {
     EXPECT_EQ(depths, (std::set<double>{0.5, 1, 1.4}));
 }
 
+// A floor too narrow for the end mill everywhere is said to be so, not left silently uncut.
+TEST_F(InlayTest, EndMillTooWideForTheFloorIsNoted) {
+    const ProcessResult r =
+        Run({"--font-file", LFont(), "--feed", "300", "--text-height", "10", "--strategy", "vcarve",
+             "--inlay", "plug", "--border", "3.5", "--clear-tool", "3", "-o", "plug.gc", "L"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("note: no part of the plug's floor is wide enough for the 3 end mill: "
+                         "plug.clear.gc cuts nothing"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFile(folder_ / "plug.clear.gc").find("G1 "), std::string::npos);
+}
+
 struct PlugCase {
     std::string name;
     std::vector<std::string> options;
