@@ -55,10 +55,11 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
     if (const std::string twice = FilesNamedTwice(request); !twice.empty())
         return Say(kExitUsage, twice);
     // Both programs are written or neither: a device or a pipe cannot be replaced as a whole.
-    if (request.clearFile &&
-        (IsDeviceOrPipe(*request.outputFile) || IsDeviceOrPipe(*request.clearFile)))
-        return Say(kExitUsage, "--clear-tool needs -o naming a file, not a device or a pipe: " +
-                                   *request.outputFile);
+    if (request.clearFile)
+        for (const std::string& file : {*request.outputFile, *request.clearFile})
+            if (IsDeviceOrPipe(file))
+                return Say(kExitUsage,
+                           "--clear-tool needs -o naming a file, not a device or a pipe: " + file);
     std::unique_ptr<OutlineSource> source = request.fontFile
                                                 ? std::make_unique<OutlineSource>(*request.fontFile)
                                                 : std::make_unique<OutlineSource>();

@@ -317,8 +317,10 @@ TEST_F(InlayTest, EndMillProgramReplacesNothingItCannotWriteWhole) {
                                      "--strategy", "vcarve", "--inlay", "plug", "--border", "3",
                                      "--clear-tool", "1", "-o", output, "L"});
         EXPECT_EQ(r.status, 2) << output;
-        EXPECT_NE(r.err.find("--clear-tool needs -o naming a file, not a device or a pipe"),
-                  std::string::npos)
+        const std::string refused = output == "pipe.gc" ? "pipe.gc" : "plug.clear.gc";
+        EXPECT_NE(
+            r.err.find("--clear-tool needs -o naming a file, not a device or a pipe: " + refused),
+            std::string::npos)
             << r.err;
     }
     EXPECT_EQ(ReadFile(folder_ / "plug.gc"), "kept");
