@@ -116,6 +116,7 @@ enum class Option {
     GlueGap,
     InlayFlat,
     PlugStart,
+    ClearTool,
     Vertical
 };
 
@@ -200,6 +201,7 @@ constexpr OptionName kOptions[] = {
     {"--glue-gap", Option::GlueGap, Takes::SignedDecimal, 0, 1'000'000},
     {"--inlay-flat", Option::InlayFlat, Takes::SignedDecimal, 0, 1'000'000},
     {"--plug-start", Option::PlugStart, Takes::SignedDecimal, 0, 1'000'000},
+    {"--clear-tool", Option::ClearTool, Takes::Decimal, 1, 1'000'000},
     {"--vertical", Option::Vertical, Takes::Nothing},
 };
 
@@ -602,6 +604,7 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
         case Option::GlueGap: given.glueGap = value.decimal; given.needsPlug = option.name; break;
         case Option::InlayFlat: given.inlayFlat = value.decimal; given.needsPlug = option.name; break;
         case Option::PlugStart: given.plugStart = value.decimal; given.needsPlug = option.name; break;
+        case Option::ClearTool: request.strategy.clearTool = value.decimal; given.needsPlug = option.name; break;
     }
     // clang-format on
     return std::nullopt;
@@ -688,6 +691,23 @@ std::optional<std::string> BatchProblem(const GivenOptions& given) {
     return std::nullopt;
 }
 
+// The rules of a plug's end mill, whose program is written beside the V-bit's.
+std::optional<std::string> ClearToolProblem(const GivenOptions& given) {
+    const EngraveRequest& request = given.request;
+    const double tool = request.strategy.clearTool;
+    if (tool <= 0) return std::nullopt;
+    if (request.batchFile) return "--clear-tool writes a second program: not with --batch";
+    if (!request.outputFile || *request.outputFile == "-")
+        return "--clear-tool needs -o naming a file: the end mill's program is written beside "
+               "it, with .clear before its extension";
+    if (tool > given.border)
+        return "--clear-tool " + DecimalText(std::llround(tool * 1000)) +
+               " is wider than the margin of --border " +
+               DecimalText(std::llround(given.border * 1000)) +
+               ": the end mill would not fit between the letters and the border";
+    return std::nullopt;
+}
+
 // The rules of an inlay's two halves.
 std::optional<std::string> InlayProblem(const GivenOptions& given) {
     const StrategySettings& strategy = given.request.strategy;
@@ -707,7 +727,7 @@ std::optional<std::string> InlayProblem(const GivenOptions& given) {
     if (given.border <= 0)
         return "--inlay plug needs --border: the border bounds the area carved around the "
                "letters";
-    return std::nullopt;
+    return ClearToolProblem(given);
 }
 
 // The rules of the output and of the strategy.
@@ -897,6 +917,7 @@ CommandLine CheckRequest(GivenOptions given) {
         request.layout.borderRadius = EmsOf(given.borderRadius.value_or(0), *size);
     }
     if (auto problem = InlayDepths(given)) return Refuse(std::move(*problem));
+    if (request.strategy.clearTool > 0) request.clearFile = ClearProgramFile(*request.outputFile);
     CommandLine line;
     // Under V-carve the depth is judged only where something is cut at it.
     const bool depthUsed =
@@ -927,6 +948,15 @@ CommandLine CheckRequest(GivenOptions given) {
 }
 
 }  // namespace
+
+std::string ClearProgramFile(const std::string& output) {
+    const std::size_t slash = output.rfind('/');
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = output.rfind('.');
+    // A leading dot names a hidden file, not an extension.
+    if (dot == std::string::npos || dot <= name) return output + ".clear";
+    return output.substr(0, dot) + ".clear" + output.substr(dot);
+}
 
 std::string EngravedTextProblem(std::string_view text) {
     // A batch is real-size: each row's text is judged as a real-size TEXT, lines and all.

@@ -23,6 +23,8 @@ struct EngraveRequest {
     ProgramSettings settings;
     std::optional<std::string> outputFile;  // standard output when absent
     std::optional<std::string> svgFile;
+    // --clear-tool: the end mill's program, named after `outputFile` ("plug.clear.gc").
+    std::optional<std::string> clearFile;
     std::optional<ControllerWords> controller;  // with --feed: a controller-ready program
     PathOrder order = PathOrder::AsIs;
     bool statsOnly = false;      // --stats: the job figures and the extents, no program
@@ -63,6 +65,10 @@ struct CommandLine {
 inline constexpr std::size_t kMaxTextCharacters = 255;
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+
+// The file of a plug's end mill program beside `output`: ".clear" before its extension, or
+// after a name without one.
+std::string ClearProgramFile(const std::string& output);
 
 // Why a text cannot be engraved (too long, a control character, not UTF-8), or empty.
 std::string EngravedTextProblem(std::string_view text);

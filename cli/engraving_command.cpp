@@ -54,6 +54,12 @@ bool WriteToStandardOutput(const std::string& text) {
 int Engrave(const EngraveRequest& request, const std::vector<std::string>& warnings) {
     if (const std::string twice = FilesNamedTwice(request); !twice.empty())
         return Say(kExitUsage, twice);
+    // Both programs are written or neither: a device or a pipe cannot be replaced as a whole.
+    if (request.clearFile)
+        for (const std::string& file : {*request.outputFile, *request.clearFile})
+            if (IsDeviceOrPipe(file))
+                return Say(kExitUsage,
+                           "--clear-tool needs -o naming a file, not a device or a pipe: " + file);
     std::unique_ptr<OutlineSource> source = request.fontFile
                                                 ? std::make_unique<OutlineSource>(*request.fontFile)
                                                 : std::make_unique<OutlineSource>();
@@ -113,11 +119,24 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
             return Say(kExitUsage, "--work-area: " + problem);
     }
 
-    // Both files are written in full before either replaces what was there.
-    std::optional<ReplacedFile> output, picture;
+    // The files are written in full before any replaces what was there.
+    std::optional<ReplacedFile> output, picture, clear;
+    bool nothingMilled = false;
     if (request.outputFile) {
         output.emplace(*request.outputFile);
         if (!output->Write(program.text)) return Say(kExitFailed, output->Problem());
+    }
+    if (request.clearFile) {
+        // The end mill's program, from the same layout as the V-bit's so that the two register.
+        StrategySettings endMill = request.strategy;
+        endMill.clearToolProgram = true;
+        const EngravingRun cleared =
+            EngraveText(*source, paths, request.text, request.font, request.settings, endMill,
+                        controller, request.order, request.layout);
+        if (!cleared.problem.empty()) return Say(kExitUsage, "--clear-tool: " + cleared.problem);
+        nothingMilled = MeasureProgram(cleared.program.text, 0).cutLength == 0;
+        clear.emplace(*request.clearFile);
+        if (!clear->Write(cleared.program.text)) return Say(kExitFailed, clear->Problem());
     }
     if (request.svgFile) {
         picture.emplace(*request.svgFile);
@@ -126,6 +145,7 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
             return Say(kExitFailed, picture->Problem());
     }
     if (output && !output->Commit()) return Say(kExitFailed, output->Problem());
+    if (clear && !clear->Commit()) return Say(kExitFailed, clear->Problem());
     if (picture && !picture->Commit()) return Say(kExitFailed, picture->Problem());
     if (!output && !request.statsOnly && !WriteToStandardOutput(program.text))
         return Say(kExitFailed, "cannot write the program to standard output");
@@ -140,6 +160,11 @@ int Engrave(const EngraveRequest& request, const std::vector<std::string>& warni
                 " parts narrower than the " +
                 ShortestText(std::llround(request.strategy.tipWidth * 1000), 3) +
                 " tip: the tip alone cuts them, at the surface, wider than they are");
+    if (nothingMilled)
+        Say(kExitDone, "note: no part of the plug's floor is wide enough for the " +
+                           ShortestText(std::llround(request.strategy.clearTool * 1000), 3) +
+                           " end mill: " + *request.clearFile +
+                           " cuts nothing, and the V-bit cuts the floor as without it");
     if (request.controller || request.statsOnly)
         std::fprintf(stderr, "scrivafresa-cli: %s\n",
                      DescribeProgramJob(program, request.settings, request.controller,

@@ -41,6 +41,7 @@ std::string FilesNamedTwice(const EngraveRequest& request) {
     if (request.fontFile) files.push_back({"--font-file", *request.fontFile, {}});
     if (request.outputFile) files.push_back({"-o", *request.outputFile, {}});
     if (request.svgFile) files.push_back({"--svg", *request.svgFile, {}});
+    if (request.clearFile) files.push_back({"--clear-tool's program", *request.clearFile, {}});
     for (NamedFile& file : files) file.identity = IdentityOf(file.path);
     for (std::size_t i = 0; i < files.size(); ++i) {
         for (std::size_t j = i + 1; j < files.size(); ++j) {
@@ -51,6 +52,14 @@ std::string FilesNamedTwice(const EngraveRequest& request) {
         }
     }
     return {};
+}
+
+bool IsDeviceOrPipe(const std::string& path) {
+    // /dev/stdout may lead to a plain file that the shell redirected it to, but replacing it
+    // would take the name from under the shell.
+    if (path.starts_with("/dev/") || path.starts_with("/proc/")) return true;
+    struct stat file {};
+    return stat(path.c_str(), &file) == 0 && !S_ISREG(file.st_mode);
 }
 
 std::string OutputNamedAsInput(const std::vector<std::string>& outputs, const char* option,

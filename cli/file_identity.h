@@ -12,6 +12,10 @@ namespace scrivafresa::cli {
 // one would destroy the other, so such a request is refused before anything is written.
 std::string FilesNamedTwice(const EngraveRequest& request);
 
+// Whether the name leads to something that is there and is not a plain file (a device, a pipe,
+// a folder), or names a device.
+bool IsDeviceOrPipe(const std::string& path);
+
 // One line naming the first of `outputs` that is the same file on the disk as `path`, given
 // with `option` (the table of a batch, the font file), or empty: a batch must not write over
 // what it reads.

@@ -149,6 +149,9 @@ never moves the engraving on the work):
   --glue-gap G       the plug's glue gap (default 0.5 mm, 0.02 in)
   --inlay-flat F     the plug's flat depth (default D / 3)
   --plug-start S     how deep below its surface the plug's carving starts
+  --clear-tool DIA   an end mill DIA wide clears the plug's floor in a second program, -o's
+                     name with .clear before its extension (needs -o a file; DIA at most the
+                     border's margin); the V-bit then cuts only near the letters
   A path that reaches 5000 pixels in x or y is left out whole; standard error counts the
   characters that lost paths.
 

@@ -38,6 +38,10 @@ struct StrategySettings {
     // cut plugStart (program units) deeper.
     Inlay inlay = Inlay::None;
     double plugStart = 0;
+    // A plug's floor cleared by an end mill of this diameter (program units) in a program of
+    // its own, which `clearToolProgram` asks for; 0: the V-bit clears it.
+    double clearTool = 0;
+    bool clearToolProgram = false;
     bool operator==(const StrategySettings&) const = default;
 
     // The included angle of the V-bit that carves the cuts, or 0 when the strategy uses none.

@@ -379,12 +379,14 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
                               std::to_string(kMaxClearingPasses) + " passes to clear";
                 return run;
             }
-            laidOut = PlugPaths(glyphs, *text, layout.borderMargin * em, layout.borderRadius * em,
-                                {.bitAngle = strategy.bitAngle,
-                                 .tipWidth = strategy.tipWidth * pixels,
-                                 .start = strategy.plugStart * pixels,
-                                 .depth = strategy.maxDepth.value_or(0) * pixels,
-                                 .tolerance = 0.5 / scale.stepsPerPixel});
+            const PlugCut cut{.bitAngle = strategy.bitAngle,
+                              .tipWidth = strategy.tipWidth * pixels,
+                              .start = strategy.plugStart * pixels,
+                              .depth = strategy.maxDepth.value_or(0) * pixels,
+                              .tolerance = 0.5 / scale.stepsPerPixel,
+                              .clearTool = strategy.clearTool * pixels};
+            laidOut = (strategy.clearToolProgram ? PlugFloorPaths : PlugPaths)(
+                glyphs, *text, layout.borderMargin * em, layout.borderRadius * em, cut);
         }
     } else {
         if (RefuseMaxDepth(run, glyphs, strategy, hundredthsPerPixel, limit)) return run;

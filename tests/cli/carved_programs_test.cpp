@@ -31,6 +31,7 @@ std::string FindOnPath(const std::string& program) {
 struct ProgramCase {
     std::string name;
     std::vector<std::string> options;
+    std::string written = {};  // the file of the program to check, when not standard output
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) {
@@ -46,17 +47,19 @@ TEST_P(CarvedProgram, KeepsGrblsRulesAndRunsInTheInterpreter) {
     arguments.push_back("Ag");
     const ProcessResult r = Run(arguments);
     ASSERT_EQ(r.status, 0) << r.err;
+    const std::string program =
+        GetParam().written.empty() ? r.out : ReadFile(folder_ / GetParam().written);
     std::size_t feeds = 0;
-    std::vector<std::string> written;
-    std::istringstream lines(r.out);
+    std::vector<std::string> checked;
+    std::istringstream lines(program);
     for (std::string line; std::getline(lines, line);) {
         ASSERT_TRUE(line.ends_with('\r')) << line;
         line.pop_back();
         EXPECT_EQ(GrblLineProblem(line), "") << line;
         feeds += line.starts_with("G1 ");
-        written.push_back(line);
+        checked.push_back(line);
     }
-    EXPECT_EQ(ArcRadiusProblem(written), "");
+    EXPECT_EQ(ArcRadiusProblem(checked), "");
 
     const std::string rs274 = FindOnPath("rs274");
     if (rs274.empty()) {
@@ -64,7 +67,7 @@ TEST_P(CarvedProgram, KeepsGrblsRulesAndRunsInTheInterpreter) {
         FAIL() << "rs274 not found on PATH: install linuxcnc-uspace (scripts/setup-debian test "
                   "does), or set SCRIVAFRESA_ALLOW_MISSING_RS274=1 to skip it";
     }
-    WriteFile(folder_ / "program.ngc", r.out);
+    WriteFile(folder_ / "program.ngc", program);
     ProcessOptions options;
     options.folder = folder_;
     // The interpreter truncates a tool table at $HOME/.tool.mmap as it starts.
@@ -101,7 +104,33 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{
             "InlayPlugWithArcs",
             {"--text-height", "15", "--strategy", "vcarve", "--inlay", "plug", "--inlay-depth",
-             "1.5", "--border", "3", "--border-radius", "1", "--arcs", "--order", "short"}}),
+             "1.5", "--border", "3", "--border-radius", "1", "--arcs", "--order", "short"}},
+        ProgramCase{"InlayPlugBesideItsEndMill",
+                    {"--text-height", "15", "--strategy", "vcarve", "--inlay", "plug",
+                     "--inlay-depth", "1.5", "--border", "4", "--clear-tool", "2", "-o", "plug.gc"},
+                    "plug.gc"},
+        ProgramCase{"InlayPlugFloorByEndMillInPasses",
+                    {"--text-height",
+                     "15",
+                     "--strategy",
+                     "vcarve",
+                     "--inlay",
+                     "plug",
+                     "--inlay-depth",
+                     "1.5",
+                     "--border",
+                     "4",
+                     "--border-radius",
+                     "1",
+                     "--clear-tool",
+                     "2",
+                     "--step-down",
+                     "0.5",
+                     "--order",
+                     "short",
+                     "-o",
+                     "plug"},
+                    "plug.clear"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

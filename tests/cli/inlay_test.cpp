@@ -2,9 +2,11 @@
 // carves around the mirrored letters, which must meet the pocket's letters where the plug's
 // carving starts; and the options the halves refuse.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -101,6 +103,7 @@ class InlayTest : public CommandLineTest {
         return WriteFont(font, folder_ / "l.ttf").string();
     }
 
+    // The program on standard output: empty when it is written to a file.
     std::string Program(const std::vector<std::string>& options) const {
         std::vector<std::string> arguments = {"--font-file",   LFont(), "--feed",     "300",
                                               "--text-height", "10",    "--strategy", "vcarve",
@@ -140,6 +143,53 @@ TEST_F(InlayTest, PocketIsTheVCarveCappedAtTheInlayDepth) {
         });
         EXPECT_TRUE(reached) << "uncarved inside the letter at " << p.x << " " << p.y;
     }
+}
+
+// With an end mill, the floor around the letters is its own program's, written beside the
+// V-bit's: flat at the plug's full depth, in passes with --step-down, its edge no nearer the
+// letters than the V-bit's cut at that depth reaches, nor nearer the border than the V-bit's
+// reach at the surface; the V-bit then leaves the floor to it.
+TEST_F(InlayTest, EndMillClearsTheFloorOffTheFlanksWithinTheBorder) {
+    const std::vector<std::string> plug = {"--inlay",     "plug", "--border",      "4",
+                                           "--step-down", "0.5",  "--inlay-depth", "1",
+                                           "--glue-gap",  "0.3",  "--plug-start",  "0.4"};
+    std::vector<std::string> milled = plug;
+    milled.insert(milled.end(), {"--clear-tool", "1.2", "-o", "plug.gc"});
+    EXPECT_EQ(Program(milled), "");
+    const std::string beside = ReadFile(folder_ / "plug.gc");
+    const std::string floor = ReadFile(folder_ / "plug.clear.gc");
+    EXPECT_LT(FeedsOf(beside).size(), FeedsOf(Program(plug)).size())
+        << "the V-bit still clears the floor";
+
+    const double start = 0.4, depth = 1, radius = 0.6;
+    const std::vector<Box> letter = LetterL(true);
+    const Box border{-8, -9, 8, 9};
+    std::set<double> depths;
+    for (const Point& p : CutPoints(floor)) {
+        if (p.z >= 0) continue;
+        depths.insert(-p.z);
+        ASSERT_LE(-p.z, start + depth + 1e-9);
+        ASSERT_GE(DistanceToLetter(letter, p.x, p.y), depth + radius - 0.01)
+            << "touches a flank at " << p.x << " " << p.y;
+        const double inside = start + depth + radius - 0.01;  // the V-bit's reach, and the mill's
+        ASSERT_TRUE(p.x - inside >= border.left && p.x + inside <= border.right &&
+                    p.y - inside >= border.bottom && p.y + inside <= border.top)
+            << "beyond the border at " << p.x << " " << p.y;
+    }
+    EXPECT_EQ(depths, (std::set<double>{0.5, 1, 1.4}));
+}
+
+// A floor too narrow for the end mill everywhere is said to be so, not left silently uncut.
+TEST_F(InlayTest, EndMillTooWideForTheFloorIsNoted) {
+    const ProcessResult r =
+        Run({"--font-file", LFont(), "--feed", "300", "--text-height", "10", "--strategy", "vcarve",
+             "--inlay", "plug", "--border", "3.5", "--clear-tool", "3", "-o", "plug.gc", "L"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("note: no part of the plug's floor is wide enough for the 3 end mill: "
+                         "plug.clear.gc cuts nothing"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFile(folder_ / "plug.clear.gc").find("G1 "), std::string::npos);
 }
 
 struct PlugCase {
@@ -244,6 +294,28 @@ std::vector<std::string> VCarveWith(std::vector<std::string> options) {
     return options;
 }
 
+// Both programs are written or neither: -o a pipe is refused, and so is a .clear name taken by
+// a folder, before anything is written.
+TEST_F(InlayTest, EndMillProgramReplacesNothingItCannotWriteWhole) {
+    ASSERT_EQ(mkfifo((folder_ / "pipe.gc").c_str(), 0600), 0);
+    WriteFile(folder_ / "plug.gc", "kept");
+    std::filesystem::create_directory(folder_ / "plug.clear.gc");
+    for (const std::string output : {"pipe.gc", "plug.gc"}) {
+        const ProcessResult r = Run({"--font-file", LFont(), "--feed", "300", "--text-height", "10",
+                                     "--strategy", "vcarve", "--inlay", "plug", "--border", "3",
+                                     "--clear-tool", "1", "-o", output, "L"});
+        EXPECT_EQ(r.status, 2) << output;
+        const std::string refused = output == "pipe.gc" ? "pipe.gc" : "plug.clear.gc";
+        EXPECT_NE(
+            r.err.find("--clear-tool needs -o naming a file, not a device or a pipe: " + refused),
+            std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(ReadFile(folder_ / "plug.gc"), "kept");
+    EXPECT_EQ(FolderEntries(folder_),
+              (std::vector<std::string>{"l.ttf", "pipe.gc", "plug.clear.gc", "plug.gc"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Options, InlayRefused,
     ::testing::Values(
@@ -277,6 +349,30 @@ INSTANTIATE_TEST_SUITE_P(
                     VCarveWith({"--inlay", "plug", "--border", "3", "--inlay-depth", "1",
                                 "--glue-gap", "0.8"}),
                     "the plug would start 0.133 above its surface"},
+        RefusedCase{"ClearToolWithoutOutput",
+                    VCarveWith({"--inlay", "plug", "--border", "3", "--clear-tool", "2"}),
+                    "--clear-tool needs -o naming a file"},
+        RefusedCase{
+            "ClearToolToADash",
+            VCarveWith({"--inlay", "plug", "--border", "3", "--clear-tool", "2", "-o", "-"}),
+            "--clear-tool needs -o naming a file"},
+        RefusedCase{"ClearToolToADevice",
+                    VCarveWith({"--inlay", "plug", "--border", "3", "--clear-tool", "2", "-o",
+                                "/dev/stdout"}),
+                    "--clear-tool needs -o naming a file, not a device or a pipe"},
+        RefusedCase{"ClearToolWiderThanTheMargin",
+                    VCarveWith({"--inlay", "plug", "--border", "3", "--clear-tool", "3.5", "-o",
+                                "plug.gc"}),
+                    "--clear-tool 3.5 is wider than the margin of --border 3"},
+        RefusedCase{
+            "ClearToolOfNoWidth",
+            VCarveWith({"--inlay", "plug", "--border", "3", "--clear-tool", "0", "-o", "plug.gc"}),
+            "--clear-tool needs a number from 0.001"},
+        RefusedCase{"ClearToolOfAPocket",
+                    VCarveWith({"--inlay", "pocket", "--clear-tool", "2", "-o", "pocket.gc"}),
+                    "--clear-tool is the plug's"},
+        RefusedCase{"ClearToolWithoutInlay", VCarveWith({"--clear-tool", "2", "-o", "a.gc"}),
+                    "--clear-tool needs --inlay plug"},
         RefusedCase{"BorderNarrowerThanTheReach",
                     VCarveWith({"--inlay", "plug", "--border", "2", "--plug-start", "2"}),
                     "--border 2 is too narrow for the plug"}),
