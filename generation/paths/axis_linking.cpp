@@ -166,11 +166,12 @@ class GlyphLinker {
 
     // Lifting at `from` (or starting, when -1), a rapid above the work and a plunge at `to`.
     double LiftSeconds(int from, int to) const {
-        const double a = costs_.acceleration;
-        double seconds = MoveSeconds(costs_.travelHeight + DepthMm(to), costs_.plungeFeed, a);
+        const double z = costs_.liftAcceleration;
+        double seconds = MoveSeconds(costs_.travelHeight + DepthMm(to), costs_.plungeFeed, z);
         if (from >= 0) {
-            seconds += MoveSeconds(costs_.travelHeight + DepthMm(from), costs_.rapidRate, a);
-            seconds += MoveSeconds(Gap(from, to) * costs_.mmPerPixel, costs_.rapidRate, a);
+            seconds += MoveSeconds(costs_.travelHeight + DepthMm(from), costs_.liftRate, z);
+            seconds += MoveSeconds(Gap(from, to) * costs_.mmPerPixel, costs_.rapidRate,
+                                   costs_.acceleration);
         }
         return seconds;
     }

@@ -13,6 +13,7 @@
 #include "generation/paths/medial_axis.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_run.h"
+#include "generation/program/machine_time.h"
 #include "tests/core/glyph_raster.h"
 #include "tests/support/peer_jobs.h"
 
@@ -200,6 +201,30 @@ TEST_P(PeerJobs, PlungeNoMoreThanThePeer) {
     const std::size_t asIs = plunges(PathOrder::AsIs);
     const std::size_t linked = plunges(PathOrder::Short);
     EXPECT_LE(linked, job.peerPlunges) << "as is: " << asIs;
+}
+
+// The run weighs a lift against a way along the groove on its own machine: one whose rapids
+// and lifts are quick lifts where GRBL's defaults follow the groove, one whose lifts are slow
+// lifts no more than they do; and each program is the quicker of the two on the machine it
+// was linked for.
+TEST_P(PeerJobs, LinksOnTheRunsMachine) {
+    const PeerJob& job = GetParam();
+    OutlineSource source(*job.file);
+    TextPaths paths;
+    const MachineLimits grbl;
+    MachineLimits quick;
+    quick.maxRate = {5000, 5000, 5000};
+    quick.acceleration = {500, 500, 500};
+    MachineLimits slowLifts = grbl;
+    slowLifts.maxRate[2] = 50;
+    auto program = [&](const MachineLimits& machine) {
+        return RunPeerJob(source, paths, job.text, PathOrder::Short, false, machine).program.text;
+    };
+    const std::string onGrbl = program(grbl), onQuick = program(quick);
+    EXPECT_GT(Plunges(onQuick), Plunges(onGrbl));
+    EXPECT_LE(Plunges(program(slowLifts)), Plunges(onGrbl));
+    EXPECT_LT(MachineMinutes(onQuick, quick, 2), MachineMinutes(onGrbl, quick, 2));
+    EXPECT_LT(MachineMinutes(onGrbl, grbl, 2), MachineMinutes(onQuick, grbl, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Issue, PeerJobs,
