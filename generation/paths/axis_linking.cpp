@@ -54,7 +54,12 @@ class GlyphLinker {
                 // left is quicker.
                 const std::vector<int> way = GrooveTo(at);
                 if (way.empty()) break;
-                if (GrooveSeconds(way) >= LiftSeconds(at, Entries(BestStart(at)))) break;
+                // Most ways are quicker than any lift and plunge at all, whatever the rapid:
+                // only the others weigh the best start, which looks at every chain left.
+                const double groove = GrooveSeconds(way);
+                if (!(groove < LeastLiftSeconds(at)) &&
+                    groove >= LiftSeconds(at, Entries(BestStart(at))))
+                    break;
                 const auto [chain2, entry2] = EntryAt(way.back());
                 for (std::size_t k = 1; k < way.size(); ++k)
                     Append(path, way[k], nodes_[way[k]].depth);
@@ -176,6 +181,15 @@ class GlyphLinker {
         return seconds;
     }
 
+    // Less than LiftSeconds from `from` to any node: a lift and a plunge to the surface, no
+    // rapid, less a margin for the rounding of the sums.
+    double LeastLiftSeconds(int from) const {
+        const double z = costs_.liftAcceleration;
+        return (MoveSeconds(costs_.travelHeight, costs_.plungeFeed, z) +
+                MoveSeconds(costs_.travelHeight + DepthMm(from), costs_.liftRate, z)) *
+               (1 - 1e-9);
+    }
+
     // The chain left to cut whose entry takes least time to reach from `at` by a lift (from the
     // glyph's first point when -1): so the shallowest end, unless a deeper one is much nearer.
     std::pair<int, std::size_t> BestStart(int at) const {
@@ -243,13 +257,14 @@ class GlyphLinker {
         if (!path.points.empty()) {
             const PathPoint& last = path.points.back();
             if (last.x == n.x && last.y == n.y && last.depth == depth) return;
-            const int from = index_.at({last.x, last.y});
+            const int from = last_;
             if (from != node) {
                 grooves_[from].push_back({node, Gap(from, node)});
                 grooves_[node].push_back({from, Gap(from, node)});
             }
         }
         path.points.push_back({n.x, n.y, depth});
+        last_ = node;
     }
 
     // Cuts the chain from its entry (round to the entry again when closed) and returns the
@@ -267,8 +282,7 @@ class GlyphLinker {
         } else {
             for (std::size_t k = size; k-- > 0;) at(k);
         }
-        return path.points.empty() ? chain.nodes[entry]
-                                   : index_.at({path.points.back().x, path.points.back().y});
+        return path.points.empty() ? chain.nodes[entry] : last_;
     }
 
     // The shortest way along the grooves cut so far from `from` to a node where a chain left to
@@ -338,6 +352,7 @@ class GlyphLinker {
     std::vector<std::vector<std::pair<int, std::size_t>>> entries_;  // chain and place, per node
     std::vector<std::vector<std::pair<int, double>>> grooves_;       // cut neighbours, per node
     std::size_t left_ = 0;
+    int last_ = -1;                 // the node of the last point appended
     std::vector<double> distance_;  // GrooveTo's, infinite between searches
     std::vector<int> previous_;
     std::vector<int> reached_;
