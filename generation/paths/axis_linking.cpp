@@ -325,12 +325,68 @@ class GlyphLinker {
         return way;
     }
 
-    // Moving along the groove: one move from rest to rest at the feed, slowed at its turns as
-    // the cut was.
-    double GrooveSeconds(const std::vector<int>& way) const {
+    // One straight move along the groove, in mm, and the most it may enter at (mm/s).
+    struct Move {
         double length = 0;
-        for (std::size_t k = 1; k < way.size(); ++k) length += Gap(way[k - 1], way[k]);
-        return MoveSeconds(length * costs_.mmPerPixel, costs_.feed, costs_.acceleration);
+        double ux = 0, uy = 0, uz = 0;
+        double entry = 0;
+    };
+
+    // Moving along the groove from rest to rest at the feed, slowed at each of its turns to the
+    // speed the machine's junction deviation allows there, as a controller of GRBL's kind plans
+    // it: a groove that winds takes longer than its length says.
+    double GrooveSeconds(const std::vector<int>& way) const {
+        const double a = costs_.acceleration;
+        const double feed = costs_.feed / 60;
+        if (!(a > 0) || !(feed > 0)) return 0;
+        std::vector<Move>& moves = moves_;
+        moves.clear();
+        for (std::size_t k = 1; k < way.size(); ++k) {
+            const double dx = (nodes_[way[k]].x - nodes_[way[k - 1]].x) * costs_.mmPerPixel;
+            const double dy = (nodes_[way[k]].y - nodes_[way[k - 1]].y) * costs_.mmPerPixel;
+            const double dz = DepthMm(way[k - 1]) - DepthMm(way[k]);
+            const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (!(length > 0)) continue;
+            Move move{length, dx / length, dy / length, dz / length, 0};
+            if (!moves.empty()) {
+                const Move& before = moves.back();
+                const double cosine =
+                    -(before.ux * move.ux + before.uy * move.uy + before.uz * move.uz);
+                if (cosine < -0.999999) {
+                    move.entry = feed;
+                } else if (cosine <= 0.999999) {
+                    const double halfSine = std::sqrt(0.5 * (1 - cosine));
+                    move.entry = std::min(
+                        feed, std::sqrt(a * costs_.junctionDeviation * halfSine / (1 - halfSine)));
+                }
+            }
+            moves.push_back(move);
+        }
+        // Each move's entry as fast as the moves before can reach and the moves after can
+        // still stop from; then each move's time between its entry and its exit.
+        double reach = 0;
+        for (Move& move : moves) {
+            move.entry = std::min(move.entry, reach);
+            reach = std::sqrt(move.entry * move.entry + 2 * a * move.length);
+        }
+        double exit = 0;
+        double seconds = 0;
+        for (std::size_t k = moves.size(); k-- > 0;) {
+            Move& move = moves[k];
+            move.entry = std::min(move.entry, std::sqrt(exit * exit + 2 * a * move.length));
+            const double up = (feed * feed - move.entry * move.entry) / (2 * a);
+            const double down = (feed * feed - exit * exit) / (2 * a);
+            if (up + down <= move.length) {
+                seconds +=
+                    (feed - move.entry) / a + (feed - exit) / a + (move.length - up - down) / feed;
+            } else {
+                const double peak =
+                    std::sqrt((2 * a * move.length + move.entry * move.entry + exit * exit) / 2);
+                seconds += (peak - move.entry) / a + (peak - exit) / a;
+            }
+            exit = move.entry;
+        }
+        return seconds;
     }
 
     struct PointKey {
@@ -356,6 +412,7 @@ class GlyphLinker {
     std::vector<double> distance_;  // GrooveTo's, infinite between searches
     std::vector<int> previous_;
     std::vector<int> reached_;
+    mutable std::vector<Move> moves_;  // GrooveSeconds's, kept for its storage
 };
 
 }  // namespace

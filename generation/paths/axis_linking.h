@@ -19,6 +19,7 @@ struct LinkCosts {
     double liftRate = 500;         // lifting out of the work
     double acceleration = 10;      // across the work
     double liftAcceleration = 10;  // up and down
+    double junctionDeviation = 0.01;  // how far a turn may be cut short, so how fast it is taken
 };
 
 // The paths each glyph's medial axis was cut in, joined into few long paths: a path goes on

@@ -201,6 +201,7 @@ ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettin
     costs.liftRate = std::min(machine.maxRate[2], rapidCap);
     costs.acceleration = std::min(machine.acceleration[0], machine.acceleration[1]);
     costs.liftAcceleration = machine.acceleration[2];
+    costs.junctionDeviation = machine.junctionDeviation;
     return LinkAxisPaths(
         laidOut, costs, [pointLimit](const ToolPath& path) { return IsWritten(path, pointLimit); });
 }
