@@ -899,6 +899,9 @@ CommandLine CheckRequest(GivenOptions given) {
                                    request.settings))
         return Refuse(std::move(*problem));
     if (auto problem = OutputProblem(given)) return Refuse(std::move(*problem));
+    // The short order weighs its moves on the machine the time is reckoned on.
+    request.settings.machine =
+        CappedRapids(request.machine, request.rapidRate, given.controller.units);
     if (given.textFile && given.text) return Refuse("TEXT and --text-file cannot be used together");
     if (auto problem = TextProblem(given)) {
         CommandLine refused = Refuse(std::move(*problem));

@@ -224,6 +224,8 @@ void BenchWindow::UpdateChoices() {
         choices.textHeight = settings_.textHeight;
         choices.tolerance = settings_.tolerance;
         choices.arcs = settings_.arcs;
+        choices.machine =
+            CappedRapids(settings_.machine, settings_.rapidRate, settings_.controller.units);
     }
     choices.workArea = settings_.workArea;
     choices.layout = layout_;
@@ -301,6 +303,7 @@ void BenchWindow::OpenBatch() {
     job.order = choices.order;
     job.controller = choices.controller;
     job.workArea = choices.workArea;
+    job.settings.machine = choices.machine;
     if (choices.controller && choices.textHeight) {
         // The heights the form shows, read as a run reads them.
         const UnitHeights heights =

@@ -121,7 +121,7 @@ void RefuseAtHeightFields(QLineEdit* travelField, const QString& travelProblem,
 bool operator==(const RunChoices& a, const RunChoices& b) {
     return a.strategy == b.strategy && a.order == b.order && a.controller == b.controller &&
            a.textHeight == b.textHeight && a.workArea == b.workArea && a.tolerance == b.tolerance &&
-           a.arcs == b.arcs && a.layout == b.layout;
+           a.arcs == b.arcs && a.layout == b.layout && a.machine == b.machine;
 }
 
 TForm1::TForm1(WindowServices services)
@@ -259,6 +259,7 @@ ProgramSettings TForm1::ReadRunSettings() {
     const QByteArray depth = P2->text().toUtf8();
     ProgramSettings settings;
     settings.scale = ScrollBar1->value();
+    settings.machine = choices_.machine;
     // Under V-carve the depth field counts only where something is cut at it.
     const bool depthUsed =
         CutsAtEngravingDepth(choices_.strategy, EngravedText(), Testo->CanvasFont());

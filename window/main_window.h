@@ -46,6 +46,8 @@ struct RunChoices {
     bool arcs = false;
     // With a text height: how the text is laid out (排版).
     LayoutChoices layout;
+    // With a controller: the machine 路径优化 weighs its moves on, its rapids capped.
+    MachineLimits machine;
 };
 
 bool operator==(const RunChoices& a, const RunChoices& b);

@@ -54,7 +54,12 @@ class GlyphLinker {
                 // left is quicker.
                 const std::vector<int> way = GrooveTo(at);
                 if (way.empty()) break;
-                if (GrooveSeconds(way) >= LiftSeconds(at, Entries(BestStart(at)))) break;
+                // Most ways are quicker than any lift and plunge at all, whatever the rapid:
+                // only the others weigh the best start, which looks at every chain left.
+                const double groove = GrooveSeconds(way);
+                if (!(groove < LeastLiftSeconds(at)) &&
+                    groove >= LiftSeconds(at, Entries(BestStart(at))))
+                    break;
                 const auto [chain2, entry2] = EntryAt(way.back());
                 for (std::size_t k = 1; k < way.size(); ++k)
                     Append(path, way[k], nodes_[way[k]].depth);
@@ -166,13 +171,23 @@ class GlyphLinker {
 
     // Lifting at `from` (or starting, when -1), a rapid above the work and a plunge at `to`.
     double LiftSeconds(int from, int to) const {
-        const double a = costs_.acceleration;
-        double seconds = MoveSeconds(costs_.travelHeight + DepthMm(to), costs_.plungeFeed, a);
+        const double z = costs_.liftAcceleration;
+        double seconds = MoveSeconds(costs_.travelHeight + DepthMm(to), costs_.plungeFeed, z);
         if (from >= 0) {
-            seconds += MoveSeconds(costs_.travelHeight + DepthMm(from), costs_.rapidRate, a);
-            seconds += MoveSeconds(Gap(from, to) * costs_.mmPerPixel, costs_.rapidRate, a);
+            seconds += MoveSeconds(costs_.travelHeight + DepthMm(from), costs_.liftRate, z);
+            seconds += MoveSeconds(Gap(from, to) * costs_.mmPerPixel, costs_.rapidRate,
+                                   costs_.acceleration);
         }
         return seconds;
+    }
+
+    // Less than LiftSeconds from `from` to any node: a lift and a plunge to the surface, no
+    // rapid, less a margin for the rounding of the sums.
+    double LeastLiftSeconds(int from) const {
+        const double z = costs_.liftAcceleration;
+        return (MoveSeconds(costs_.travelHeight, costs_.plungeFeed, z) +
+                MoveSeconds(costs_.travelHeight + DepthMm(from), costs_.liftRate, z)) *
+               (1 - 1e-9);
     }
 
     // The chain left to cut whose entry takes least time to reach from `at` by a lift (from the
@@ -242,13 +257,14 @@ class GlyphLinker {
         if (!path.points.empty()) {
             const PathPoint& last = path.points.back();
             if (last.x == n.x && last.y == n.y && last.depth == depth) return;
-            const int from = index_.at({last.x, last.y});
+            const int from = last_;
             if (from != node) {
                 grooves_[from].push_back({node, Gap(from, node)});
                 grooves_[node].push_back({from, Gap(from, node)});
             }
         }
         path.points.push_back({n.x, n.y, depth});
+        last_ = node;
     }
 
     // Cuts the chain from its entry (round to the entry again when closed) and returns the
@@ -266,8 +282,7 @@ class GlyphLinker {
         } else {
             for (std::size_t k = size; k-- > 0;) at(k);
         }
-        return path.points.empty() ? chain.nodes[entry]
-                                   : index_.at({path.points.back().x, path.points.back().y});
+        return path.points.empty() ? chain.nodes[entry] : last_;
     }
 
     // The shortest way along the grooves cut so far from `from` to a node where a chain left to
@@ -310,12 +325,68 @@ class GlyphLinker {
         return way;
     }
 
-    // Moving along the groove: one move from rest to rest at the feed, slowed at its turns as
-    // the cut was.
-    double GrooveSeconds(const std::vector<int>& way) const {
+    // One straight move along the groove, in mm, and the most it may enter at (mm/s).
+    struct Move {
         double length = 0;
-        for (std::size_t k = 1; k < way.size(); ++k) length += Gap(way[k - 1], way[k]);
-        return MoveSeconds(length * costs_.mmPerPixel, costs_.feed, costs_.acceleration);
+        double ux = 0, uy = 0, uz = 0;
+        double entry = 0;
+    };
+
+    // Moving along the groove from rest to rest at the feed, slowed at each of its turns to the
+    // speed the machine's junction deviation allows there, as a controller of GRBL's kind plans
+    // it: a groove that winds takes longer than its length says.
+    double GrooveSeconds(const std::vector<int>& way) const {
+        const double a = costs_.acceleration;
+        const double feed = costs_.feed / 60;
+        if (!(a > 0) || !(feed > 0)) return 0;
+        std::vector<Move>& moves = moves_;
+        moves.clear();
+        for (std::size_t k = 1; k < way.size(); ++k) {
+            const double dx = (nodes_[way[k]].x - nodes_[way[k - 1]].x) * costs_.mmPerPixel;
+            const double dy = (nodes_[way[k]].y - nodes_[way[k - 1]].y) * costs_.mmPerPixel;
+            const double dz = DepthMm(way[k - 1]) - DepthMm(way[k]);
+            const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (!(length > 0)) continue;
+            Move move{length, dx / length, dy / length, dz / length, 0};
+            if (!moves.empty()) {
+                const Move& before = moves.back();
+                const double cosine =
+                    -(before.ux * move.ux + before.uy * move.uy + before.uz * move.uz);
+                if (cosine < -0.999999) {
+                    move.entry = feed;
+                } else if (cosine <= 0.999999) {
+                    const double halfSine = std::sqrt(0.5 * (1 - cosine));
+                    move.entry = std::min(
+                        feed, std::sqrt(a * costs_.junctionDeviation * halfSine / (1 - halfSine)));
+                }
+            }
+            moves.push_back(move);
+        }
+        // Each move's entry as fast as the moves before can reach and the moves after can
+        // still stop from; then each move's time between its entry and its exit.
+        double reach = 0;
+        for (Move& move : moves) {
+            move.entry = std::min(move.entry, reach);
+            reach = std::sqrt(move.entry * move.entry + 2 * a * move.length);
+        }
+        double exit = 0;
+        double seconds = 0;
+        for (std::size_t k = moves.size(); k-- > 0;) {
+            Move& move = moves[k];
+            move.entry = std::min(move.entry, std::sqrt(exit * exit + 2 * a * move.length));
+            const double up = (feed * feed - move.entry * move.entry) / (2 * a);
+            const double down = (feed * feed - exit * exit) / (2 * a);
+            if (up + down <= move.length) {
+                seconds +=
+                    (feed - move.entry) / a + (feed - exit) / a + (move.length - up - down) / feed;
+            } else {
+                const double peak =
+                    std::sqrt((2 * a * move.length + move.entry * move.entry + exit * exit) / 2);
+                seconds += (peak - move.entry) / a + (peak - exit) / a;
+            }
+            exit = move.entry;
+        }
+        return seconds;
     }
 
     struct PointKey {
@@ -337,9 +408,11 @@ class GlyphLinker {
     std::vector<std::vector<std::pair<int, std::size_t>>> entries_;  // chain and place, per node
     std::vector<std::vector<std::pair<int, double>>> grooves_;       // cut neighbours, per node
     std::size_t left_ = 0;
+    int last_ = -1;                 // the node of the last point appended
     std::vector<double> distance_;  // GrooveTo's, infinite between searches
     std::vector<int> previous_;
     std::vector<int> reached_;
+    mutable std::vector<Move> moves_;  // GrooveSeconds's, kept for its storage
 };
 
 }  // namespace

@@ -7,15 +7,19 @@
 namespace scrivafresa {
 
 // What a machine takes to move, for weighing a lift against a move at depth: lengths in mm,
-// rates in mm/min, acceleration in mm/s².
+// rates in mm/min, accelerations in mm/s². The rates are those the machine reaches: a feed
+// above an axis's maximum rate is already capped to it. The defaults are GRBL's.
 struct LinkCosts {
     double mmPerPixel = 1;
-    double travelHeight = 2;    // how far above the surface the tool lifts
-    double engravingDepth = 1;  // how deep a PathDepth::Engraving path is cut, below the surface
-    double feed = 300;          // cutting, and moving along a groove already cut
-    double plungeFeed = 300;    // entering the work
-    double rapidRate = 500;     // lifting and moving above the work
-    double acceleration = 10;   // every axis
+    double travelHeight = 2;       // how far above the surface the tool lifts
+    double engravingDepth = 1;     // how deep a PathDepth::Engraving path is cut, below the surface
+    double feed = 300;             // cutting, and moving along a groove already cut
+    double plungeFeed = 300;       // entering the work
+    double rapidRate = 500;        // moving above the work
+    double liftRate = 500;         // lifting out of the work
+    double acceleration = 10;      // across the work
+    double liftAcceleration = 10;  // up and down
+    double junctionDeviation = 0.01;  // how far a turn may be cut short, so how fast it is taken
 };
 
 // The paths each glyph's medial axis was cut in, joined into few long paths: a path goes on

@@ -16,6 +16,7 @@
 #include "generation/geometry/text_outline.h"
 #include "generation/paths/point_limit.h"
 #include "generation/program/machine_profile.h"
+#include "generation/program/machine_time.h"
 
 namespace scrivafresa {
 
@@ -46,6 +47,8 @@ struct ProgramSettings {
     std::int32_t engravingDepth = -1;  // Z of every plunge
     // When set, the scale and the two heights above play no part.
     std::optional<UnitSize> unitSize = std::nullopt;
+    // The machine the short order weighs its moves on, its rapids capped as the job's are.
+    MachineLimits machine = {};
 };
 
 // The steps of a program unit at `decimals` decimals: 100 for 2.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <numbers>
 
 #include "generation/layout/text_arc.h"
@@ -168,13 +169,13 @@ ToolPaths WithStrokes(ToolPaths laidOut, ToolPaths strokes) {
 // paths in the plane, but every lift starts at the depth its path ends at, and V-carve paths
 // and a stroke face's strokes end at many depths: the reordered program is kept only when its
 // rapids, lifts included, are no longer than those of the text's own order.
-// Under the short order, each glyph's medial-axis paths joined into few long ones, weighed at
-// the controller's feeds (or 300 mm/min without them). `unitsPerPixel` turns the paths' pixels
-// into program units, and the heights are in program units.
+// Under the short order, each glyph's medial-axis paths joined into few long ones, weighed on
+// `machine` at the controller's feeds (or 300 mm/min without them). `unitsPerPixel` turns the
+// paths' pixels into program units, and the heights are in program units.
 ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettings& strategy,
-                        const std::optional<ControllerWords>& controller, double unitsPerPixel,
-                        double travelHeight, double engravingDepth,
-                        double pointLimit = kPointLimit) {
+                        const std::optional<ControllerWords>& controller,
+                        const MachineLimits& machine, double unitsPerPixel, double travelHeight,
+                        double engravingDepth, double pointLimit = kPointLimit) {
     // Scan lines share no ends to link at.
     if (order != PathOrder::Short || strategy.strategy == Strategy::Outline ||
         strategy.strategy == Strategy::Fill)
@@ -191,6 +192,16 @@ ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettin
         costs.feed = static_cast<double>(controller->feed) / 1000 * mmPerUnit;
         costs.plungeFeed = static_cast<double>(plunge) / 1000 * mmPerUnit;
     }
+    // Without a direction to go by, a move across the work is reckoned on its slower axis.
+    const double rapidCap = machine.rapidRate.value_or(std::numeric_limits<double>::infinity());
+    const double across = std::min(machine.maxRate[0], machine.maxRate[1]);
+    costs.feed = std::min(costs.feed, across);
+    costs.plungeFeed = std::min(costs.plungeFeed, machine.maxRate[2]);
+    costs.rapidRate = std::min(across, rapidCap);
+    costs.liftRate = std::min(machine.maxRate[2], rapidCap);
+    costs.acceleration = std::min(machine.acceleration[0], machine.acceleration[1]);
+    costs.liftAcceleration = machine.acceleration[2];
+    costs.junctionDeviation = machine.junctionDeviation;
     return LinkAxisPaths(
         laidOut, costs, [pointLimit](const ToolPath& path) { return IsWritten(path, pointLimit); });
 }
@@ -396,8 +407,8 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
                 NarrowerThanTip(laidOut, strategy.tipWidth * 100 / hundredthsPerPixel);
     }
     ToolPaths linked =
-        LinkedInOrder(laidOut, order, strategy, controller, scale.stepsPerPixel / unit,
-                      static_cast<double>(size.travelHeight) / unit,
+        LinkedInOrder(laidOut, order, strategy, controller, settings.machine,
+                      scale.stepsPerPixel / unit, static_cast<double>(size.travelHeight) / unit,
                       static_cast<double>(size.engravingDepth) / unit, limit);
     if (strategy.strategy == Strategy::VCarve && strategy.stepDown) {
         // Passes after linking: the linking joins one depth's cuts, never a pass to the next.
@@ -507,8 +518,8 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
     }
     if (settings.scale > 0)
         laidOut =
-            LinkedInOrder(std::move(laidOut), order, strategy, controller, settings.scale / 100.0,
-                          settings.travelHeight, settings.engravingDepth);
+            LinkedInOrder(std::move(laidOut), order, strategy, controller, settings.machine,
+                          settings.scale / 100.0, settings.travelHeight, settings.engravingDepth);
     // A stroke face's strokes are already single lines: cut as they are, in the text's order.
     ToolPaths strokes = source.GetTextStrokes(text, font).paths;
     if (settings.scale > 0)

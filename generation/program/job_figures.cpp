@@ -210,6 +210,13 @@ double TravelHeightInUnits(const ProgramSettings& settings) {
                 : settings.travelHeight;
 }
 
+MachineLimits CappedRapids(MachineLimits machine, std::int64_t rapidRate, ProgramUnits units) {
+    if (rapidRate <= 0) return machine;
+    const double mmPerUnit = units == ProgramUnits::Inches ? 25.4 : 1;
+    machine.rapidRate = static_cast<double>(rapidRate) / 1000 * mmPerUnit;
+    return machine;
+}
+
 ProgramJob MeasureProgramJob(const EngravingProgram& program, const ProgramSettings& settings,
                              const std::optional<ControllerWords>& controller,
                              std::int64_t rapidRate, const MachineLimits& machine) {
@@ -218,12 +225,9 @@ ProgramJob MeasureProgramJob(const EngravingProgram& program, const ProgramSetti
     job.controller = controller;
     if (controller) {
         job.rapidRate = std::max<std::int64_t>(0, rapidRate);
-        MachineLimits limits = machine;
-        if (job.rapidRate > 0) {
-            const double mmPerUnit = controller->units == ProgramUnits::Inches ? 25.4 : 1;
-            limits.rapidRate = static_cast<double>(job.rapidRate) / 1000 * mmPerUnit;
-        }
-        job.machineMinutes = MachineMinutes(program.text, limits, TravelHeightInUnits(settings));
+        job.machineMinutes =
+            MachineMinutes(program.text, CappedRapids(machine, job.rapidRate, controller->units),
+                           TravelHeightInUnits(settings));
     }
     return job;
 }

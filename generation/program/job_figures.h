@@ -95,6 +95,10 @@ struct ProgramJob {
     double machineMinutes = 0;
 };
 
+// `machine` with its rapids capped at `rapidRate` (thousandths of `units` per minute; 0 or
+// less: no cap), in mm per minute as the machine's rates are.
+MachineLimits CappedRapids(MachineLimits machine, std::int64_t rapidRate, ProgramUnits units);
+
 // The job of a program made with `settings`, measured from X0 Y0 at the travel height; with a
 // controller, its time on `machine`, rapids capped at `rapidRate` (thousandths of program units
 // per minute; 0: at the axes' maximum rates).

@@ -143,6 +143,32 @@ TEST_F(CommandLineTest, TheMachinesKinematicsSetTheTime) {
               grbl.err);
 }
 
+// Under the short order the machine weighs the linking too: where its rapids and lifts are
+// quick (its own, or given by option) a letter's branches are reached by a lift rather than
+// along the groove; where its rapids are capped slow, by the groove.
+TEST_F(CommandLineTest, TheShortOrderLinksOnTheMachine) {
+    const auto plunges = [this](std::vector<std::string> machine) {
+        std::vector<std::string> arguments{"--font-file",   kDejaVuSans, "--strategy",   "vcarve",
+                                           "--order",       "short",     "--feed",       "300",
+                                           "--text-height", "12",        "Hello, World!"};
+        arguments.insert(arguments.end() - 1, machine.begin(), machine.end());
+        const ProcessResult result = Run(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::size_t lifts = 0;
+        for (std::size_t at = result.out.find("G0 Z"); at != std::string::npos;
+             at = result.out.find("G0 Z", at + 1))
+            ++lifts;
+        return lifts;
+    };
+    const std::size_t grbl = plunges({});
+    EXPECT_GT(plunges({"--max-rate", "5000,5000,5000", "--acceleration", "500,500,500"}), grbl);
+    WriteFile(folder_ / "quick.machine",
+              "machine = grbl\nmax_rate_x = 5000\nmax_rate_y = 5000\nmax_rate_z = 5000\n"
+              "acceleration_x = 500\nacceleration_y = 500\nacceleration_z = 500\n");
+    EXPECT_GT(plunges({"--machine-file", "quick.machine"}), grbl);
+    EXPECT_LE(plunges({"--machine-file", "quick.machine", "--rapid-rate", "20"}), grbl);
+}
+
 TEST_F(CommandLineTest, ShortOrderKeepsTheCutLengthAndShortensTheRapids) {
     const ProcessResult asIs = Run(With({"--stats", "--order", "as-is"}));
     const ProcessResult byDefault = Run(With({"--stats"}));

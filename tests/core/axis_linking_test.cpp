@@ -13,6 +13,7 @@
 #include "generation/paths/medial_axis.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_run.h"
+#include "generation/program/machine_time.h"
 #include "tests/core/glyph_raster.h"
 #include "tests/support/peer_jobs.h"
 
@@ -63,15 +64,16 @@ struct GlyphCase {
     const std::string* file;
     char32_t character;
     bool vcarve;
-    std::size_t regions;  // the glyph's separate parts: one path each
+    // The paths it is cut in at an em of 12 mm: one for each separate part of the glyph, but
+    // where a lift, a rapid and a plunge are quicker than a winding way along the groove.
+    std::size_t paths;
 };
 
 class LinkedGlyph : public ::testing::TestWithParam<GlyphCase> {};
 
 // Linked, a glyph's axis is cut as before: every segment, each point as deep, and no deeper
 // anywhere; a segment is only run again after it was cut in the same path; each path starts
-// at its shallow end; and each region of the glyph (at the em of 12 mm, where every way along
-// the groove is quicker than a lift) is one path.
+// at its shallow end; and the glyph is cut in few paths.
 TEST_P(LinkedGlyph, CutsTheSameAxisInFewerPathsFromTheirShallowEnds) {
     const GlyphCase& c = GetParam();
     const GlyphContours contours = TraceGlyph(*c.file, 0, c.character, 100);
@@ -122,11 +124,11 @@ TEST_P(LinkedGlyph, CutsTheSameAxisInFewerPathsFromTheirShallowEnds) {
             EXPECT_NEAR(forward ? a.depth : b.depth, from, 1e-9);
             EXPECT_NEAR(forward ? b.depth : a.depth, to, 1e-9);
         });
-    EXPECT_EQ(linked.size(), c.regions) << made.size() << " paths made";
+    EXPECT_EQ(linked.size(), c.paths) << made.size() << " paths made";
 }
 
 INSTANTIATE_TEST_SUITE_P(Glyphs, LinkedGlyph,
-                         ::testing::Values(GlyphCase{"VCarveH", &kDejaVuSans, U'H', true, 1},
+                         ::testing::Values(GlyphCase{"VCarveH", &kDejaVuSans, U'H', true, 2},
                                            GlyphCase{"VCarveE", &kDejaVuSans, U'e', true, 1},
                                            GlyphCase{"VCarveW", &kDejaVuSans, U'W', true, 1},
                                            GlyphCase{"VCarveSun", &kUMing, U'日', true, 1},
@@ -148,6 +150,26 @@ TEST(AxisLinkingTest, FollowsTheGrooveOnlyWhenQuickerThanALift) {
     far.mmPerPixel = 1;      // a groove of 100 mm
     EXPECT_EQ(LinkAxisPaths(made, near, always).size(), 1u);
     EXPECT_EQ(LinkAxisPaths(made, far, always).size(), 2u);
+}
+
+// A groove is weighed with its turns, each slowed to the speed the machine takes it at: a
+// zigzag groove as long as a straight one is followed only where the straight one is, since
+// the tool nearly stops at each of its corners.
+TEST(AxisLinkingTest, WeighsTheGroovesTurns) {
+    auto made = [](bool zigzag) {
+        ToolPaths paths(3);
+        for (int k = 0; k <= 10; ++k)
+            paths[0].points.push_back(zigzag ? PathPoint{5.0 * k, k % 2 * 8.66, 0}
+                                             : PathPoint{10.0 * k, 0, 0});
+        const PathPoint end = paths[0].points.back();
+        paths[1].points = {end, {end.x, end.y + 5, 0}};
+        paths[2].points = {{0, 0, 0}, {0, -5, 0}};
+        return paths;
+    };
+    LinkCosts costs;
+    costs.mmPerPixel = 0.1;  // 10 mm of groove either way
+    EXPECT_EQ(LinkAxisPaths(made(false), costs, always).size(), 1u);
+    EXPECT_EQ(LinkAxisPaths(made(true), costs, always).size(), 2u);
 }
 
 // V-carve paths start at their shallow end; passes of a group, paths the program leaves out and
@@ -200,6 +222,30 @@ TEST_P(PeerJobs, PlungeNoMoreThanThePeer) {
     const std::size_t asIs = plunges(PathOrder::AsIs);
     const std::size_t linked = plunges(PathOrder::Short);
     EXPECT_LE(linked, job.peerPlunges) << "as is: " << asIs;
+}
+
+// The run weighs a lift against a way along the groove on its own machine: one whose rapids
+// and lifts are quick lifts where GRBL's defaults follow the groove, one whose lifts are slow
+// lifts no more than they do; and each program is the quicker of the two on the machine it
+// was linked for.
+TEST_P(PeerJobs, LinksOnTheRunsMachine) {
+    const PeerJob& job = GetParam();
+    OutlineSource source(*job.file);
+    TextPaths paths;
+    const MachineLimits grbl;
+    MachineLimits quick;
+    quick.maxRate = {5000, 5000, 5000};
+    quick.acceleration = {500, 500, 500};
+    MachineLimits slowLifts = grbl;
+    slowLifts.maxRate[2] = 50;
+    auto program = [&](const MachineLimits& machine) {
+        return RunPeerJob(source, paths, job.text, PathOrder::Short, false, machine).program.text;
+    };
+    const std::string onGrbl = program(grbl), onQuick = program(quick);
+    EXPECT_GT(Plunges(onQuick), Plunges(onGrbl));
+    EXPECT_LE(Plunges(program(slowLifts)), Plunges(onGrbl));
+    EXPECT_LT(MachineMinutes(onQuick, quick, 2), MachineMinutes(onGrbl, quick, 2));
+    EXPECT_LT(MachineMinutes(onGrbl, grbl, 2), MachineMinutes(onQuick, grbl, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Issue, PeerJobs,

@@ -13,14 +13,17 @@
 namespace scrivafresa::test_support {
 
 // The V-carve jobs that the linking is measured on against the peer's programs: an em of
-// 12 mm, a 90° bit, F300, lifts to 2 mm and the default depth; with arcs when asked.
+// 12 mm, a 90° bit, F300, lifts to 2 mm and the default depth; with arcs when asked, on GRBL's
+// defaults unless another machine is given.
 inline EngravingRun RunPeerJob(OutlineSource& source, TextPaths& paths, std::string_view text,
-                               PathOrder order, bool arcs = false) {
+                               PathOrder order, bool arcs = false,
+                               const MachineLimits& machine = {}) {
     EngravingFont font;
     font.Name = "any";
     font.Height = -48;
     ProgramSettings settings;
     settings.unitSize = UnitSize{3, 12'000, 2'000, -1'000, 0, arcs};
+    settings.machine = machine;
     ControllerWords controller;
     controller.feed = 300'000;  // thousandths
     const StrategySettings vcarve{Strategy::VCarve, 90, std::nullopt};

@@ -293,6 +293,29 @@ const QStringList kLaserFill = {QStringLiteral("--feed"),        QStringLiteral(
                                 QStringLiteral("--hatch-angle"), QStringLiteral("-30"),
                                 QStringLiteral("--passes"),      QStringLiteral("2")};
 
+// A machine of quick axes, plunging at the feed, as 机床设置 sets it: the short order lifts
+// where GRBL's defaults would follow a groove.
+MachineSettings QuickMachine() {
+    MachineSettings settings = SizedInUnits(ProgramUnits::Millimetres, 12'500, 500);
+    settings.controller.plungeFeed = 0;
+    settings.machine.maxRate = {50'000, 50'000, 50'000};
+    settings.machine.acceleration = {5'000, 5'000, 5'000};
+    return settings;
+}
+
+const QStringList kQuickMachine = {
+    QStringLiteral("--strategy"),     QStringLiteral("vcarve"),
+    QStringLiteral("--order"),        QStringLiteral("short"),
+    QStringLiteral("--feed"),         QStringLiteral("250"),
+    QStringLiteral("--units"),        QStringLiteral("mm"),
+    QStringLiteral("--spindle"),      QStringLiteral("12000"),
+    QStringLiteral("--spindle-wait"), QStringLiteral("0.5"),
+    QStringLiteral("--text-height"),  QStringLiteral("12.5"),
+    QStringLiteral("--travel"),       QStringLiteral("2.5"),
+    QStringLiteral("--depth"),        QStringLiteral("-0.375"),
+    QStringLiteral("--max-rate"),     QStringLiteral("50000,50000,50000"),
+    QStringLiteral("--acceleration"), QStringLiteral("5000,5000,5000")};
+
 const QStringList kArcs = {QStringLiteral("--tolerance"), QStringLiteral("0.02"),
                            QStringLiteral("--arcs")};
 
@@ -338,6 +361,8 @@ INSTANTIATE_TEST_SUITE_P(
                               kSizedInMm + kArcs,
                           WithArcs(SizedInUnits(ProgramUnits::Millimetres, 12'500, 500)),
                           QStringLiteral("2.5"), QStringLiteral("-0.375")},
+        SameAsCommandLine{"VCarveShortOnAQuickMachine", Strategy::VCarve, true, true, kQuickMachine,
+                          QuickMachine(), QStringLiteral("2.5"), QStringLiteral("-0.375")},
         SameAsCommandLine{"FillForALaserInTwoPasses", Strategy::Fill, false, true, kLaserFill,
                           LaserFill(), QStringLiteral("2.5"), QStringLiteral("-0.375")}),
     [](const ::testing::TestParamInfo<SameAsCommandLine>& info) { return info.param.name; });
