@@ -121,7 +121,7 @@ void RefuseAtHeightFields(QLineEdit* travelField, const QString& travelProblem,
 bool operator==(const RunChoices& a, const RunChoices& b) {
     return a.strategy == b.strategy && a.order == b.order && a.controller == b.controller &&
            a.textHeight == b.textHeight && a.workArea == b.workArea && a.tolerance == b.tolerance &&
-           a.arcs == b.arcs && a.layout == b.layout;
+           a.arcs == b.arcs && a.layout == b.layout && a.inlayProblem == b.inlayProblem;
 }
 
 TForm1::TForm1(WindowServices services)
@@ -308,6 +308,8 @@ void TForm1::GenerateClick(QObject*) {
                                  choices_.workArea.has_value());
             !problem.isEmpty())
             throw std::runtime_error(problem.toStdString());
+        if (!choices_.inlayProblem.isEmpty())
+            throw std::runtime_error(choices_.inlayProblem.toStdString());
         // The scan lines are spaced in program units: a pixel-scale run has none.
         if (choices_.strategy.strategy == Strategy::Fill && !job.settings.unitSize)
             throw std::runtime_error(
@@ -372,7 +374,9 @@ void TForm1::FinishRun(std::uint64_t ticket, const RunJob& job, RunOutcome outco
 }
 
 void TForm1::ShowRun(const RunJob& job, EngravingRun run, std::unique_ptr<QTextDocument> memo) {
-    if (!run.problem.empty()) throw std::runtime_error(RunProblemText(run).toStdString());
+    if (!run.problem.empty())
+        throw std::runtime_error(
+            RunProblemText(run, job.choices.strategy.inlay != Inlay::None).toStdString());
     if (run.tooComplexBeyond > 0)
         throw std::runtime_error(
             QStringLiteral("文字的轮廓太复杂（超过 %1 个点），没有雕刻任何内容")

@@ -46,6 +46,9 @@ struct RunChoices {
     bool arcs = false;
     // With a text height: how the text is laid out (排版).
     LayoutChoices layout;
+    // Why the V-carve's inlay cannot be cut as chosen (its depths are in the strategy), or
+    // empty; a run is refused with it.
+    QString inlayProblem;
 };
 
 bool operator==(const RunChoices& a, const RunChoices& b);
