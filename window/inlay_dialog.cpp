@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 
 #include "generation/program/numbers.h"
 #include "generation/program/program_text.h"
+#include "window/inlay_profile.h"
 #include "window/machine_settings.h"
 #include "window/window_wording.h"
 
@@ -253,8 +255,13 @@ InlayDialog::InlayDialog(const InlayChoices& choices, double margin, const Inlay
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, &InlayDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    Profile = new InlayProfile;
+    // The picture beside the fields, where it can be watched while they are typed.
+    auto* sides = new QHBoxLayout;
+    sides->addLayout(form_);
+    sides->addWidget(Profile, 1);
     auto* page = new QVBoxLayout(this);
-    page->addLayout(form_);
+    page->addLayout(sides);
     page->addWidget(Notice);
     page->addWidget(Problem);
     page->addWidget(buttons);
@@ -269,6 +276,8 @@ InlayDialog::InlayDialog(const InlayChoices& choices, double margin, const Inlay
         for (QWidget* field : Fields) field->setEnabled(false);
         FlatFollows->setEnabled(false);
         StartFollows->setEnabled(false);
+        Profile->SetShape({choices_.inlay, SettleInlayDepths(choices_.depths, job_.units),
+                           job_.bitAngle, choices_.tipWidth, unit});
         return;
     }
     connect(Half, &QComboBox::currentIndexChanged, this, [this] { Update(); });
@@ -309,6 +318,9 @@ bool InlayDialog::Update() {
     Field(InlayField::PlugStart)->setReadOnly(texts.startFollows);
     FlatFollows->setEnabled(plug);
     StartFollows->setEnabled(plug);
+    Profile->SetShape(
+        {texts.inlay, depths, job_.bitAngle, reading.choices.tipWidth,
+         job_.units == ProgramUnits::Inches ? QStringLiteral("inch") : QStringLiteral("mm")});
     // A plug's own refusals, once its fields read.
     if (plug && reading.Ok()) {
         StrategySettings strategy;

@@ -17,6 +17,8 @@ class QLineEdit;
 
 namespace scrivafresa {
 
+class InlayProfile;
+
 // A V-carve's inlay half, its passes and its bit's tip as the window keeps them: lengths in
 // `units`, none where the default is meant (which then follows the units and the other depths).
 struct InlayChoices {
@@ -68,6 +70,7 @@ class InlayDialog : public QDialog {
     QCheckBox* StartFollows;  // S is D - G - F
     QLabel* Notice;           // why the dialog is off, or what the inlay replaces
     QLabel* Problem;          // the first field that does not read, and why
+    InlayProfile* Profile;    // the two halves' cross-section as the fields hold them
 
     QLineEdit* Field(InlayField field) const { return Fields[static_cast<std::size_t>(field)]; }
 

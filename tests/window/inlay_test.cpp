@@ -13,6 +13,7 @@
 
 #include "tests/window/fresh_bench.h"
 #include "window/inlay_dialog.h"
+#include "window/inlay_profile.h"
 #include "window/window_wording.h"
 
 namespace scrivafresa {
@@ -301,6 +302,52 @@ TEST_F(InlayTest, OffWithoutVCarveOrATextHeight) {
         };
         bench->InlayItem->trigger();
     }
+}
+
+// Down the middle of the stroke, from the top: the rows of the plug's board and then of the
+// pocket's, and the empty rows between the plug's face and the pocket's floor.
+struct MiddleColumn {
+    int plugTop = -1, plugBottom = -1, pocketTop = -1, pocketBottom = -1;
+};
+
+MiddleColumn ReadMiddleColumn(InlayProfile& profile) {
+    const QImage picture = profile.grab().toImage();
+    MiddleColumn column;
+    const int x = picture.width() / 2;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QColor pixel = picture.pixelColor(x, y);
+        if (pixel == InlayProfile::kPlugColor) {
+            if (column.plugTop < 0) column.plugTop = y;
+            column.plugBottom = y;
+        } else if (pixel == InlayProfile::kPocketColor) {
+            if (column.pocketTop < 0) column.pocketTop = y;
+            column.pocketBottom = y;
+        }
+    }
+    return column;
+}
+
+// The plug is drawn above the pocket, apart from it by the room under its face, which grows
+// with the glue gap and the flat as they are typed; without an inlay neither half is drawn.
+TEST_F(InlayTest, TheProfileDrawsThePlugAboveThePocketAsTheFieldsChange) {
+    ChooseInlay([](InlayDialog& d) {
+        d.resize(900, 500);
+        d.Profile->resize(460, 320);
+        d.Half->setCurrentIndex(2);
+        const MiddleColumn before = ReadMiddleColumn(*d.Profile);
+        ASSERT_GE(before.plugTop, 0);
+        ASSERT_GE(before.pocketTop, 0);
+        EXPECT_LT(before.plugBottom, before.pocketTop);
+        EXPECT_LT(before.plugTop, before.pocketTop);
+        EXPECT_GT(before.pocketBottom, before.plugBottom);
+        Type(d, InlayField::GlueGap, "1.5");
+        const MiddleColumn after = ReadMiddleColumn(*d.Profile);
+        EXPECT_GT(after.pocketTop - after.plugBottom, before.pocketTop - before.plugBottom);
+        d.Half->setCurrentIndex(0);
+        const MiddleColumn none = ReadMiddleColumn(*d.Profile);
+        EXPECT_EQ(none.plugTop, -1);
+        EXPECT_EQ(none.pocketTop, -1);
+    });
 }
 
 // A length typed in one unit is cut at the same size in the other; a default stays the
