@@ -258,6 +258,7 @@ void BenchWindow::ShowRunFigures() {
     const RunChoices& choices = Form1->Choices();
     ran_ = true;
     lastVBitAngle_ = choices.strategy.VBitAngle();
+    lastTipWidth_ = choices.strategy.tipWidth;
     const EngravingRun& run = Form1->LastRun();
     const EngravingProgram& program = run.program;
     const std::string text = Form1->EngravedText();
@@ -340,7 +341,8 @@ void BenchWindow::ExportSvgClick() {
         return;
     }
     if (!services_.chooseSavePath(this, svgDialog_)) return;
-    const std::string picture = DrawToolpathSvg(Form1->LastRun().program, lastVBitAngle_);
+    const std::string picture =
+        DrawToolpathSvg(Form1->LastRun().program, lastVBitAngle_, lastTipWidth_);
     const SaveOutcome outcome = SaveProgramFile(
         svgDialog_.fileName, QByteArray(picture.data(), static_cast<qsizetype>(picture.size())));
     if (!outcome.saved) services_.showError(this, outcome.message);

@@ -121,6 +121,7 @@ class BenchWindow : public QMainWindow {
     SaveDialogSettings svgDialog_;
     bool ran_ = false;
     double lastVBitAngle_ = 0;  // the V-bit of the last run; 0 for the other strategies
+    double lastTipWidth_ = 0;   // and its flat tip
     bool placed_ = false;
 };
 

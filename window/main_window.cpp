@@ -392,7 +392,8 @@ void TForm1::ShowRun(const RunJob& job, EngravingRun run, std::unique_ptr<QTextD
     ShowInMemo(std::move(memo));
     // Zoomed to fit, a V-carve groove is drawn as wide as the cone cuts it.
     const double vBitAngle = job.choices.strategy.VBitAngle();
-    Testo->SetVBitAngle(vBitAngle > 0 ? std::optional<double>(vBitAngle) : std::nullopt);
+    Testo->SetVBitAngle(vBitAngle > 0 ? std::optional<double>(vBitAngle) : std::nullopt,
+                        job.choices.strategy.tipWidth);
     const QString unit = !job.choices.controller ? QString()
                          : job.choices.controller->units == ProgramUnits::Inches
                              ? QStringLiteral("inch")

@@ -156,6 +156,23 @@ INSTANTIATE_TEST_SUITE_P(
                                     QStringLiteral("--border"), QStringLiteral("3")}}),
     [](const ::testing::TestParamInfo<InlayJobCase>& info) { return info.param.name; });
 
+// The picture exported from the window draws the width the flat tip truly cuts, as --svg does.
+TEST_F(InlayTest, TheExportedPictureIsTheCommandLinesWithTheTip) {
+    ASSERT_TRUE(ChooseInlay([](InlayDialog& d) { Type(d, InlayField::TipWidth, "0.3"); }));
+    bench->GenerateProgram->trigger();
+    form->WaitForRuns();
+    ASSERT_TRUE(desktop.errors.empty()) << desktop.errors.front().toStdString();
+    desktop.savePathAnswer = folder.filePath(QStringLiteral("window.svg"));
+    bench->ExportSvg->trigger();
+    const QString expected = folder.filePath(QStringLiteral("cli.svg"));
+    CommandLineBytes(
+        {QStringLiteral("--tip-width"), QStringLiteral("0.3"), QStringLiteral("--svg"), expected});
+    QFile window(*desktop.savePathAnswer), cli(expected);
+    ASSERT_TRUE(window.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(cli.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(window.readAll() == cli.readAll());
+}
+
 // Each refusal at the field it is typed in, in Chinese, as the command line refuses the same
 // numbers; OK does nothing until it is mended.
 TEST_F(InlayTest, WhatTheCommandLineRefusesIsRefusedWhereItIsTyped) {
