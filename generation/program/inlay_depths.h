@@ -11,10 +11,10 @@ namespace scrivafresa {
 
 // Program units; none: the default.
 struct InlayDepthsGiven {
-    std::optional<double> depth;      // the pocket's V depth, D
-    std::optional<double> glueGap;    // G
-    std::optional<double> flat;       // F
-    std::optional<double> plugStart;  // S
+    std::optional<double> depth = std::nullopt;      // the pocket's V depth, D
+    std::optional<double> glueGap = std::nullopt;    // G
+    std::optional<double> flat = std::nullopt;       // F
+    std::optional<double> plugStart = std::nullopt;  // S
     bool operator==(const InlayDepthsGiven&) const = default;
 };
 

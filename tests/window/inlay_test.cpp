@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "cli/command_line.h"
 #include "tests/window/fresh_bench.h"
 #include "window/inlay_dialog.h"
 #include "window/inlay_profile.h"
@@ -365,6 +366,47 @@ TEST_F(InlayTest, TheProfileDrawsThePlugAboveThePocketAsTheFieldsChange) {
         EXPECT_EQ(none.plugTop, -1);
         EXPECT_EQ(none.pocketTop, -1);
     });
+}
+
+// The window settles the depths the command line settles for the same options, in both units.
+TEST(SettleInlayDepthsTest, GivesTheCommandLinesDepths) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        ProgramUnits units;
+        InlayDepthsGiven given;
+    };
+    for (const Case& c : {
+             Case{"defaults in mm", {}, ProgramUnits::Millimetres, {}},
+             Case{"defaults in inches", {}, ProgramUnits::Inches, {}},
+             Case{"a depth the flat and start follow",
+                  {"--inlay-depth", "4.7"},
+                  ProgramUnits::Millimetres,
+                  {.depth = 4.7}},
+             Case{"a gap and a flat",
+                  {"--glue-gap", "0.01", "--inlay-flat", "0.05"},
+                  ProgramUnits::Inches,
+                  {.glueGap = 0.01, .flat = 0.05}},
+             Case{"a start of its own",
+                  {"--inlay-depth", "6", "--plug-start", "0"},
+                  ProgramUnits::Millimetres,
+                  {.depth = 6, .plugStart = 0}},
+         }) {
+        SCOPED_TRACE(c.name);
+        const bool inches = c.units == ProgramUnits::Inches;
+        std::vector<std::string> arguments = {
+            "--feed",        "250",   "--units",    inches ? "inch" : "mm",
+            "--text-height", "0.5",   "--travel",   "0.1",
+            "--depth",       "-0.01", "--strategy", "vcarve",
+            "--inlay",       "plug",  "--border",   "20"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back("Sf");
+        const cli::CommandLine line = cli::ReadCommandLine(arguments);
+        ASSERT_EQ(line.action, cli::Action::Engrave) << line.problem;
+        const InlayDepths depths = SettleInlayDepths(c.given, c.units);
+        EXPECT_EQ(line.request.strategy.maxDepth, depths.depth);
+        EXPECT_EQ(line.request.strategy.plugStart, depths.plugStart);
+    }
 }
 
 // A length typed in one unit is cut at the same size in the other; a default stays the
