@@ -244,6 +244,23 @@ TEST_F(InlayTest, APlugWithoutABorderIsRefusedAtTheRun) {
     EXPECT_FALSE(form->ProgramSavable());
 }
 
+// A floor too shallow to clear within the plug's border is named as the inlay's depth, which
+// is what the user typed, not as 机床设置's maximum depth.
+TEST_F(InlayTest, ATooShallowPlugIsRefusedByItsInlayDepth) {
+    ASSERT_TRUE(ChooseInlay([](InlayDialog& d) {
+        d.Half->setCurrentIndex(2);
+        Type(d, InlayField::Depth, "0.002");
+        Type(d, InlayField::GlueGap, "0");
+        Type(d, InlayField::Flat, "0");
+        Type(d, InlayField::Border, "20");
+    }));
+    bench->GenerateProgram->trigger();
+    form->WaitForRuns();
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_TRUE(desktop.errors[0].startsWith(QStringLiteral("镶嵌深度太浅")))
+        << desktop.errors[0].toStdString();
+}
+
 TEST_F(InlayTest, TheStartFollowsTheOtherDepthsUntilItIsTyped) {
     ChooseInlay([](InlayDialog& d) {
         d.Half->setCurrentIndex(2);
