@@ -190,7 +190,8 @@ BatchDialog::BatchDialog(PlateJob job, const QString& text, QWidget* parent)
     RowPicture = new PreviewImage(this);
     RowPicture->SetFitToWindow(true);
     const double vBitAngle = job_.strategy.VBitAngle();
-    RowPicture->SetVBitAngle(vBitAngle > 0 ? std::optional<double>(vBitAngle) : std::nullopt);
+    RowPicture->SetVBitAngle(vBitAngle > 0 ? std::optional<double>(vBitAngle) : std::nullopt,
+                             job_.strategy.tipWidth);
     layout->addWidget(RowPicture);
 
     Write = new QPushButton(QStringLiteral("写入"), this);

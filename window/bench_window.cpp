@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -136,6 +137,7 @@ void BenchWindow::BuildMenus() {
     MachineSettingsItem = machining->addAction(QStringLiteral("机床设置…"));
     connect(MachineSettingsItem, &QAction::triggered, this, &BenchWindow::OpenMachineSettings);
     BuildLayoutItems(file, machining);
+    BuildInlayItem(machining);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("视图"));
     FitToWindow = view->addAction(QStringLiteral("预览适合窗口"));
@@ -210,6 +212,11 @@ void BenchWindow::UpdateChoices() {
         choices.strategy.strategy = Strategy::VCarve;
         choices.strategy.bitAngle = settings_.bitAngle;
         choices.strategy.maxDepth = settings_.maxDepth;
+        // Passes, the tip and the inlay are cut at real size only.
+        if (SizedByTextHeight(settings_))
+            choices.inlayProblem =
+                ApplyInlay(inlay_, settings_.controller.units,
+                           std::round(layout_.borderMargin * 1000) / 1000, choices.strategy);
     } else if (Centerline->isChecked()) {
         choices.strategy.strategy = Strategy::Centerline;
     } else if (Fill->isChecked()) {
@@ -253,6 +260,7 @@ void BenchWindow::ShowRunFigures() {
     const RunChoices& choices = Form1->Choices();
     ran_ = true;
     lastVBitAngle_ = choices.strategy.VBitAngle();
+    lastTipWidth_ = choices.strategy.tipWidth;
     const EngravingRun& run = Form1->LastRun();
     const EngravingProgram& program = run.program;
     const std::string text = Form1->EngravedText();
@@ -280,7 +288,7 @@ void BenchWindow::ClearRunFigures(bool cancelled) {
 void BenchWindow::ShowRunState() {
     const bool idle = !Form1->Running();
     for (QAction* starts : {GenerateProgram, Outline, Centerline, VCarve, ShortOrder,
-                            MachineSettingsItem, LinesItem, ClearLinesItem, LayoutItem})
+                            MachineSettingsItem, LinesItem, ClearLinesItem, LayoutItem, InlayItem})
         starts->setEnabled(idle);
     for (QAction* saves : {SaveProgram, ExportSvg})
         saves->setEnabled(idle && Form1->ProgramSavable());
@@ -304,6 +312,10 @@ void BenchWindow::OpenBatch() {
     job.controller = choices.controller;
     job.workArea = choices.workArea;
     job.settings.machine = choices.machine;
+    if (!choices.inlayProblem.isEmpty()) {
+        services_.showError(this, choices.inlayProblem);
+        return;
+    }
     if (choices.controller && choices.textHeight) {
         // The heights the form shows, read as a run reads them.
         const UnitHeights heights =
@@ -341,7 +353,8 @@ void BenchWindow::ExportSvgClick() {
         return;
     }
     if (!services_.chooseSavePath(this, svgDialog_)) return;
-    const std::string picture = DrawToolpathSvg(Form1->LastRun().program, lastVBitAngle_);
+    const std::string picture =
+        DrawToolpathSvg(Form1->LastRun().program, lastVBitAngle_, lastTipWidth_);
     const SaveOutcome outcome = SaveProgramFile(
         svgDialog_.fileName, QByteArray(picture.data(), static_cast<qsizetype>(picture.size())));
     if (!outcome.saved) services_.showError(this, outcome.message);

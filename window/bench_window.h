@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "window/inlay_dialog.h"
 #include "window/layout_dialog.h"
 #include "window/machine_settings.h"
 #include "window/main_window.h"
@@ -47,6 +48,8 @@ class BenchWindow : public QMainWindow {
     QAction* LinesItem;
     QAction* ClearLinesItem;
     QAction* LayoutItem;
+    // 加工 › V 雕 镶嵌…
+    QAction* InlayItem;
     // 视图
     QAction* FitToWindow;
     // 帮助
@@ -79,6 +82,11 @@ class BenchWindow : public QMainWindow {
     std::function<bool(LayoutDialog&)> runLayoutDialog;
     const LayoutChoices& Layout() const { return layout_; }
     void SetLayout(const LayoutChoices& layout);
+    // Runs the inlay dialog; true when accepted. Tests answer it in place.
+    std::function<bool(InlayDialog&)> runInlayDialog;
+    const InlayChoices& Inlaying() const { return inlay_; }
+    // Takes the choices for the next runs and keeps them for the next start.
+    void SetInlay(const InlayChoices& inlay);
     // Shows the about box's text.
     std::function<void(QWidget*, const QString&)> showAbout;
 
@@ -103,13 +111,17 @@ class BenchWindow : public QMainWindow {
     void BuildLayoutItems(QMenu* file, QMenu* machining);
     void OpenLines();
     void OpenLayout();
+    void BuildInlayItem(QMenu* machining);
+    void OpenInlay();
 
     WindowServices services_;
     MachineSettings settings_;
     LayoutChoices layout_;
+    InlayChoices inlay_;
     SaveDialogSettings svgDialog_;
     bool ran_ = false;
     double lastVBitAngle_ = 0;  // the V-bit of the last run; 0 for the other strategies
+    double lastTipWidth_ = 0;   // and its flat tip
     bool placed_ = false;
 };
 

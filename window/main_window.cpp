@@ -121,7 +121,8 @@ void RefuseAtHeightFields(QLineEdit* travelField, const QString& travelProblem,
 bool operator==(const RunChoices& a, const RunChoices& b) {
     return a.strategy == b.strategy && a.order == b.order && a.controller == b.controller &&
            a.textHeight == b.textHeight && a.workArea == b.workArea && a.tolerance == b.tolerance &&
-           a.arcs == b.arcs && a.layout == b.layout && a.machine == b.machine;
+           a.arcs == b.arcs && a.layout == b.layout && a.machine == b.machine &&
+           a.inlayProblem == b.inlayProblem;
 }
 
 TForm1::TForm1(WindowServices services)
@@ -309,6 +310,8 @@ void TForm1::GenerateClick(QObject*) {
                                  choices_.workArea.has_value());
             !problem.isEmpty())
             throw std::runtime_error(problem.toStdString());
+        if (!choices_.inlayProblem.isEmpty())
+            throw std::runtime_error(choices_.inlayProblem.toStdString());
         // The scan lines are spaced in program units: a pixel-scale run has none.
         if (choices_.strategy.strategy == Strategy::Fill && !job.settings.unitSize)
             throw std::runtime_error(
@@ -373,7 +376,9 @@ void TForm1::FinishRun(std::uint64_t ticket, const RunJob& job, RunOutcome outco
 }
 
 void TForm1::ShowRun(const RunJob& job, EngravingRun run, std::unique_ptr<QTextDocument> memo) {
-    if (!run.problem.empty()) throw std::runtime_error(RunProblemText(run).toStdString());
+    if (!run.problem.empty())
+        throw std::runtime_error(
+            RunProblemText(run, job.choices.strategy.inlay != Inlay::None).toStdString());
     if (run.tooComplexBeyond > 0)
         throw std::runtime_error(
             QStringLiteral("文字的轮廓太复杂（超过 %1 个点），没有雕刻任何内容")
@@ -389,7 +394,8 @@ void TForm1::ShowRun(const RunJob& job, EngravingRun run, std::unique_ptr<QTextD
     ShowInMemo(std::move(memo));
     // Zoomed to fit, a V-carve groove is drawn as wide as the cone cuts it.
     const double vBitAngle = job.choices.strategy.VBitAngle();
-    Testo->SetVBitAngle(vBitAngle > 0 ? std::optional<double>(vBitAngle) : std::nullopt);
+    Testo->SetVBitAngle(vBitAngle > 0 ? std::optional<double>(vBitAngle) : std::nullopt,
+                        job.choices.strategy.tipWidth);
     const QString unit = !job.choices.controller ? QString()
                          : job.choices.controller->units == ProgramUnits::Inches
                              ? QStringLiteral("inch")

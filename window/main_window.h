@@ -48,6 +48,9 @@ struct RunChoices {
     LayoutChoices layout;
     // With a controller: the machine 路径优化 weighs its moves on, its rapids capped.
     MachineLimits machine;
+    // Why the V-carve's inlay cannot be cut as chosen (its depths are in the strategy), or
+    // empty; a run is refused with it.
+    QString inlayProblem;
 };
 
 bool operator==(const RunChoices& a, const RunChoices& b);

@@ -92,9 +92,10 @@ void PreviewImage::SetPenWidth(int width) {
     if (fit_) PaintFitted();
 }
 
-void PreviewImage::SetVBitAngle(std::optional<double> degrees) {
+void PreviewImage::SetVBitAngle(std::optional<double> degrees, double tipWidth) {
     if (degrees && !(*degrees > 0 && *degrees < 180)) return;
     vBitAngle_ = degrees;
+    tipWidth_ = degrees && tipWidth > 0 ? tipWidth : 0;
     if (fit_) PaintFitted();
 }
 
@@ -170,7 +171,8 @@ double PreviewImage::CutWidth(const PreviewStroke& stroke, bool coneWidths) cons
     if (!coneWidths)
         return static_cast<double>(penWidth_) * static_cast<double>(StepsPerUnit(units_.decimals));
     const double halfAngle = *vBitAngle_ * std::numbers::pi / 360.0;
-    return 2.0 * static_cast<double>(DepthOf(stroke)) * std::tan(halfAngle);
+    return 2.0 * static_cast<double>(DepthOf(stroke)) * std::tan(halfAngle) +
+           tipWidth_ * static_cast<double>(StepsPerUnit(units_.decimals));
 }
 
 void PreviewImage::PaintFitted() {

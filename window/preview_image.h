@@ -57,8 +57,9 @@ class PreviewImage : public QWidget {
 
     // A V-bit's included angle in degrees, above 0 and below 180: zoomed to fit, the cuts of a
     // run that cuts below the surface (a V-carve) are then as wide as the cone at their depth
-    // and shaded by it. Nothing, or a run at the engraving depth: as wide as the cutter.
-    void SetVBitAngle(std::optional<double> degrees);
+    // and shaded by it, and as much wider as the bit's flat tip (`tipWidth`, program units).
+    // Nothing, or a run at the engraving depth: as wide as the cutter.
+    void SetVBitAngle(std::optional<double> degrees, double tipWidth = 0);
 
     // The next run's units: the scale bar and the cutter's width are measured in them.
     void SetUnits(const PreviewUnits& units);
@@ -96,6 +97,7 @@ class PreviewImage : public QWidget {
     int penWidth_ = 1;
     QPoint position_;
     std::optional<double> vBitAngle_;
+    double tipWidth_ = 0;
     PreviewUnits units_;
     std::optional<ScaleBar> scaleBar_;
     bool fit_ = false;

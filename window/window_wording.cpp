@@ -81,13 +81,18 @@ QString WorkAreaText(const JobExtents& e, const WorkArea& area) {
              Fixed(e.minX, d), Fixed(e.maxX, d), Fixed(e.minY, d), Fixed(e.maxY, d));
 }
 
-QString RunProblemText(const EngravingRun& run) {
+QString RunProblemText(const EngravingRun& run, bool inlay) {
     switch (run.problemKind) {
         case RunProblem::None:
             break;
         case RunProblem::TextHeight:
             return QStringLiteral("文字高度必须大于 0，且最多四位小数");
         case RunProblem::MaxDepth:
+            if (inlay)
+                return QStringLiteral(
+                           "镶嵌深度太浅：需要 %1 或更深的镶嵌深度，更浅的底面要超过 %2 遍才能清完")
+                    .arg(Text(ShortestText(run.maxDepthNeeded, 3)))
+                    .arg(MaxClearingPasses());
             return QStringLiteral(
                        "最大深度太浅：这些字母需要 %1 或更深的最大深度，更浅的底面要超过 "
                        "%2 遍才能清完")
@@ -120,6 +125,23 @@ QString RunFailureText(const std::string& detail) {
 
 QString InchNeedsTextHeightText() {
     return QStringLiteral("英寸程序需要文字高度：请在机床设置中设定文字高度，或选择 mm");
+}
+
+QString PlugNeedsBorderText() {
+    return QStringLiteral("凸块需要边框：边框界定字母周围要清除的区域，请填写边框边距");
+}
+
+QString PlugAboveSurfaceText(std::int64_t start, std::int64_t depth, std::int64_t gap,
+                             std::int64_t flat) {
+    return QStringLiteral(
+               "凸块会从表面以上 %1 处开始：镶嵌深度 %2 小于胶缝 %3 与平底深度 %4 之和"
+               "（请填写凸块起始深度，或减小胶缝或平底深度）")
+        .arg(Rate(start), Rate(depth), Rate(gap), Rate(flat));
+}
+
+QString PlugBorderTooNarrowText(std::int64_t margin, std::int64_t reach) {
+    return QStringLiteral("边框边距 %1 对凸块太窄：V 刀在表面伸出字母之外 %2；请加宽边距")
+        .arg(Rate(margin), Rate(reach));
 }
 
 QString NoUsableFaceText(const std::string& name) {

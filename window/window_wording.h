@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,13 +26,20 @@ QString LeftOutText(std::size_t leftOut, std::string_view text,
 // Why the job does not fit the work area, with its reach.
 QString WorkAreaText(const JobExtents& extents, const WorkArea& area);
 
-// Why a run engraved nothing, or empty when it engraved.
-QString RunProblemText(const EngravingRun& run);
+// Why a run engraved nothing, or empty when it engraved. An inlay's depth is its maximum depth.
+QString RunProblemText(const EngravingRun& run, bool inlay = false);
 
 // A run that the program's own faults stopped: the core's own words follow.
 QString RunFailureText(const std::string& detail);
 
 QString InchNeedsTextHeightText();
+
+// Why an inlay's plug cannot be cut: no border to carve within, a start above its surface
+// (depths in thousandths), a border narrower than the bit's reach at the surface.
+QString PlugNeedsBorderText();
+QString PlugAboveSurfaceText(std::int64_t start, std::int64_t depth, std::int64_t gap,
+                             std::int64_t flat);
+QString PlugBorderTooNarrowText(std::int64_t margin, std::int64_t reach);
 
 // The status bar's face notices.
 QString NoUsableFaceText(const std::string& name);

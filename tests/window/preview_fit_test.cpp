@@ -162,23 +162,26 @@ std::vector<PreviewStroke> CutAlongX(std::int64_t depth) {
     return {travel, cut};
 }
 
+// A bit with a flat tip cuts as much wider as its tip.
 TEST(PreviewFitTest, VCarveCutIsAsWideAsTheConeAtItsDepth) {
     struct Case {
         double angle;
+        double tip;    // the bit's flat tip, in units
         double width;  // of the groove 1 unit deep, in units
     };
-    for (const Case& c : {Case{90, 2}, Case{60, 2 * std::tan(std::numbers::pi / 6)},
-                          Case{120, 2 * std::tan(std::numbers::pi / 3)}}) {
+    for (const Case& c : {Case{90, 0, 2}, Case{60, 0, 2 * std::tan(std::numbers::pi / 6)},
+                          Case{120, 0, 2 * std::tan(std::numbers::pi / 3)}, Case{90, 0.5, 2.5},
+                          Case{60, 0.25, 2 * std::tan(std::numbers::pi / 6) + 0.25}}) {
         PreviewImage preview;
         preview.SetPenWidth(5);  // not the V-bit's width
-        preview.SetVBitAngle(c.angle);
+        preview.SetVBitAngle(c.angle, c.tip);
         preview.SetFitToWindow(true);
         preview.ClearPreview();
         preview.DrawStrokes(CutAlongX(100));
         // The deepest cut is drawn in the stroke's own colour.
         const QRect red = BoxOf(preview.Picture(), kRed);
         EXPECT_NEAR(static_cast<double>(red.height()) / red.width(), c.width / (10 + c.width), 0.01)
-            << c.angle;
+            << c.angle << " " << c.tip;
     }
 }
 
