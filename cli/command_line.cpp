@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <numbers>
 #include <string_view>
 #include <utility>
 
 #include "cli/height_options.h"
 #include "cli/problem_text.h"
+#include "generation/program/inlay_depths.h"
 #include "generation/program/machine_file.h"
 #include "generation/program/numbers.h"
 #include "generation/program/program_text.h"
@@ -435,7 +435,7 @@ struct GivenOptions {
     double border = 0;  // program units, turned into ems as the spacings are
     std::optional<double> borderRadius;
     // An inlay's depths in program units; their defaults depend on the units.
-    std::optional<double> inlayDepth, glueGap, inlayFlat, plugStart;
+    InlayDepthsGiven inlay;
     std::string_view needsPlug;  // an option only a plug takes
 
     bool ForController() const { return controller.feed > 0; }
@@ -600,10 +600,10 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             given.needsVCarve = option.name;
             given.needsTextHeight = option.name;
             break;
-        case Option::InlayDepth: given.inlayDepth = value.decimal; break;
-        case Option::GlueGap: given.glueGap = value.decimal; given.needsPlug = option.name; break;
-        case Option::InlayFlat: given.inlayFlat = value.decimal; given.needsPlug = option.name; break;
-        case Option::PlugStart: given.plugStart = value.decimal; given.needsPlug = option.name; break;
+        case Option::InlayDepth: given.inlay.depth = value.decimal; break;
+        case Option::GlueGap: given.inlay.glueGap = value.decimal; given.needsPlug = option.name; break;
+        case Option::InlayFlat: given.inlay.flat = value.decimal; given.needsPlug = option.name; break;
+        case Option::PlugStart: given.inlay.plugStart = value.decimal; given.needsPlug = option.name; break;
         case Option::ClearTool: request.strategy.clearTool = value.decimal; given.needsPlug = option.name; break;
     }
     // clang-format on
@@ -712,7 +712,7 @@ std::optional<std::string> ClearToolProblem(const GivenOptions& given) {
 std::optional<std::string> InlayProblem(const GivenOptions& given) {
     const StrategySettings& strategy = given.request.strategy;
     if (strategy.inlay == Inlay::None) {
-        if (given.inlayDepth) return "--inlay-depth needs --inlay";
+        if (given.inlay.depth) return "--inlay-depth needs --inlay";
         if (!given.needsPlug.empty()) return std::string(given.needsPlug) + " needs --inlay plug";
         return std::nullopt;
     }
@@ -858,24 +858,21 @@ std::optional<std::string> TextProblem(GivenOptions& given) {
 // Settles an inlay's depths in the request, their defaults in the program's units, or says why
 // they cannot be cut: a plug that would start above its surface, or a border too narrow for
 // the bit, which at the surface reaches the plug's start times its slope beyond its cut below.
-std::optional<std::string> InlayDepths(GivenOptions& given) {
+std::optional<std::string> SettleInlay(GivenOptions& given) {
     StrategySettings& strategy = given.request.strategy;
     if (strategy.inlay == Inlay::None) return std::nullopt;
-    const bool inches = given.controller.units == ProgramUnits::Inches;
-    const double depth = given.inlayDepth.value_or(inches ? 0.2 : 5);
-    strategy.maxDepth = depth;
+    const InlayDepths depths = SettleInlayDepths(given.inlay, given.controller.units);
+    strategy.maxDepth = depths.depth;
     if (strategy.inlay == Inlay::Pocket) return std::nullopt;
-    const double gap = given.glueGap.value_or(inches ? 0.02 : 0.5);
-    const double flat = given.inlayFlat.value_or(depth / 3);
-    const double start = given.plugStart.value_or(depth - gap - flat);
-    if (start < 0)
-        return "the plug would start " + DecimalText(std::llround(-start * 1000)) +
-               " above its surface: --inlay-depth " + DecimalText(std::llround(depth * 1000)) +
-               " is less than the glue gap " + DecimalText(std::llround(gap * 1000)) +
-               " and the flat " + DecimalText(std::llround(flat * 1000)) +
+    if (depths.plugStart < 0)
+        return "the plug would start " + DecimalText(std::llround(-depths.plugStart * 1000)) +
+               " above its surface: --inlay-depth " +
+               DecimalText(std::llround(depths.depth * 1000)) + " is less than the glue gap " +
+               DecimalText(std::llround(depths.glueGap * 1000)) + " and the flat " +
+               DecimalText(std::llround(depths.flat * 1000)) +
                " together (give --plug-start, or a smaller --glue-gap or --inlay-flat)";
-    strategy.plugStart = start;
-    const double reach = start * std::tan(strategy.bitAngle / 2 * std::numbers::pi / 180);
+    strategy.plugStart = depths.plugStart;
+    const double reach = PlugReach(depths.plugStart, strategy.bitAngle);
     if (given.border <= reach + 1e-9)
         return "--border " + DecimalText(std::llround(given.border * 1000)) +
                " is too narrow for the plug: the V-bit reaches " +
@@ -919,7 +916,7 @@ CommandLine CheckRequest(GivenOptions given) {
         request.layout.borderMargin = EmsOf(given.border, *size);
         request.layout.borderRadius = EmsOf(given.borderRadius.value_or(0), *size);
     }
-    if (auto problem = InlayDepths(given)) return Refuse(std::move(*problem));
+    if (auto problem = SettleInlay(given)) return Refuse(std::move(*problem));
     if (request.strategy.clearTool > 0) request.clearFile = ClearProgramFile(*request.outputFile);
     CommandLine line;
     // Under V-carve the depth is judged only where something is cut at it.
