@@ -50,7 +50,8 @@ std::vector<FittedArc> FitArcsOf(const std::vector<ScaledPoint>& points, std::in
 }
 
 // Points along an arc from `from` to `to` about from + (i, j), as the preview draws it: no more
-// than a sixteenth of a turn apart, and `to` last.
+// than a sixteenth of a turn apart, every point where it crosses the axes through its centre
+// (its extremes, which bound the job), and `to` last. The depth changes evenly along it.
 std::vector<ScaledPoint> ArcVertices(const ScaledPoint& from, const ScaledPoint& to, std::int64_t i,
                                      std::int64_t j, bool clockwise, std::int64_t flip) {
     // Y upward, as the arc is written.
@@ -61,11 +62,19 @@ std::vector<ScaledPoint> ArcVertices(const ScaledPoint& from, const ScaledPoint&
     if (clockwise && sweep >= 0) sweep -= 2 * std::numbers::pi;
     if (!clockwise && sweep <= 0) sweep += 2 * std::numbers::pi;
     const int pieces = static_cast<int>(std::ceil(std::abs(sweep) / (std::numbers::pi / 8)));
+    std::vector<double> along;  // fractions of the sweep
+    for (int k = 1; k < pieces; ++k) along.push_back(double(k) / pieces);
+    const double quarter = std::numbers::pi / 2;
+    const double lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
+    for (double axis = std::ceil(lo / quarter) * quarter; axis < hi; axis += quarter)
+        if (axis > lo) along.push_back((axis - start) / sweep);
+    std::sort(along.begin(), along.end());
     std::vector<ScaledPoint> vertices;
-    for (int k = 1; k < pieces; ++k) {
-        const double angle = start + sweep * k / pieces;
+    for (const double t : along) {
+        const double angle = start + sweep * t;
         vertices.push_back({std::llround(cx + radius * std::cos(angle)),
-                            flip - std::llround(cy + radius * std::sin(angle)), from.depth});
+                            flip - std::llround(cy + radius * std::sin(angle)),
+                            from.depth + std::llround(double(to.depth - from.depth) * t)});
     }
     vertices.push_back(to);
     return vertices;
@@ -242,14 +251,15 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
                 continue;
             }
             if (arcs && arc != fitted.end() && arc->first == i - 1) {
-                // The preview keeps the points the arc passes through, each drawing its line.
+                // The preview draws the arc as written, through its extremes.
                 const ScaledPoint& end = points[arc->last];
                 const std::int64_t z = -end.depth;
                 const std::size_t line = text.Arc(arc->clockwise, end.x, flip - end.y, arc->i,
                                                   arc->j, varying ? &z : nullptr);
-                for (; i <= arc->last; ++i) {
-                    stroke(points[i], StrokeKind::Cut, line);
-                    Include(box, points[i]);
+                for (const ScaledPoint& p :
+                     ArcVertices(points[i - 1], end, arc->i, arc->j, arc->clockwise, flip)) {
+                    stroke(p, StrokeKind::Cut, line);
+                    Include(box, p);
                 }
                 i = arc->last;
                 ++arc;
