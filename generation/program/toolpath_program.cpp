@@ -1,6 +1,7 @@
 #include "generation/program/toolpath_program.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -52,29 +53,33 @@ std::vector<FittedArc> FitArcsOf(const std::vector<ScaledPoint>& points, std::in
 // Points along an arc from `from` to `to` about from + (i, j), as the preview draws it: no more
 // than a sixteenth of a turn apart, every point where it crosses the axes through its centre
 // (its extremes, which bound the job), and `to` last. The depth changes evenly along it.
-std::vector<ScaledPoint> ArcVertices(const ScaledPoint& from, const ScaledPoint& to, std::int64_t i,
-                                     std::int64_t j, bool clockwise, std::int64_t flip) {
+const std::vector<ScaledPoint>& ArcVertices(const ScaledPoint& from, const ScaledPoint& to,
+                                            std::int64_t i, std::int64_t j, bool clockwise,
+                                            std::int64_t flip, std::vector<ScaledPoint>& vertices) {
     // Y upward, as the arc is written.
     const double cx = double(from.x + i), cy = double(flip - from.y + j);
-    const double radius = std::hypot(double(i), double(j));
+    const double radius = std::sqrt(double(i) * double(i) + double(j) * double(j));
     const double start = std::atan2(-double(j), -double(i));
     double sweep = std::atan2(double(flip - to.y) - cy, double(to.x) - cx) - start;
     if (clockwise && sweep >= 0) sweep -= 2 * std::numbers::pi;
     if (!clockwise && sweep <= 0) sweep += 2 * std::numbers::pi;
+    // Fractions of the sweep: at most 16 pieces of a whole turn and its 4 axes.
+    std::array<double, 24> along{};
+    std::size_t count = 0;
     const int pieces = static_cast<int>(std::ceil(std::abs(sweep) / (std::numbers::pi / 8)));
-    std::vector<double> along;  // fractions of the sweep
-    for (int k = 1; k < pieces; ++k) along.push_back(double(k) / pieces);
+    for (int k = 1; k < pieces && count < 19; ++k) along[count++] = double(k) / pieces;
     const double quarter = std::numbers::pi / 2;
     const double lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
-    for (double axis = std::ceil(lo / quarter) * quarter; axis < hi; axis += quarter)
-        if (axis > lo) along.push_back((axis - start) / sweep);
-    std::sort(along.begin(), along.end());
-    std::vector<ScaledPoint> vertices;
-    for (const double t : along) {
-        const double angle = start + sweep * t;
+    for (double axis = std::ceil(lo / quarter) * quarter; axis < hi && count < along.size();
+         axis += quarter)
+        if (axis > lo) along[count++] = (axis - start) / sweep;
+    std::sort(along.begin(), along.begin() + static_cast<std::ptrdiff_t>(count));
+    vertices.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        const double angle = start + sweep * along[k];
         vertices.push_back({std::llround(cx + radius * std::cos(angle)),
                             flip - std::llround(cy + radius * std::sin(angle)),
-                            from.depth + std::llround(double(to.depth - from.depth) * t)});
+                            from.depth + std::llround(double(to.depth - from.depth) * along[k])});
     }
     vertices.push_back(to);
     return vertices;
@@ -138,6 +143,7 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
     std::vector<ScaledPoint> points;
     std::vector<std::size_t> written;
     std::vector<StepCurve> run;
+    std::vector<ScaledPoint> vertices;
     ExtentsBox box;
     const bool onCurves = arcs && scale.arcsOnCurves;
     for (const ToolPath& path : paths) {
@@ -198,7 +204,7 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
                     const std::size_t line =
                         text.Arc(move.clockwise, end.x, flip - end.y, move.i, move.j, nullptr);
                     for (const ScaledPoint& p :
-                         ArcVertices(at, end, move.i, move.j, move.clockwise, flip)) {
+                         ArcVertices(at, end, move.i, move.j, move.clockwise, flip, vertices)) {
                         stroke(p, StrokeKind::Cut, line);
                         Include(box, p);
                     }
@@ -256,8 +262,8 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
                 const std::int64_t z = -end.depth;
                 const std::size_t line = text.Arc(arc->clockwise, end.x, flip - end.y, arc->i,
                                                   arc->j, varying ? &z : nullptr);
-                for (const ScaledPoint& p :
-                     ArcVertices(points[i - 1], end, arc->i, arc->j, arc->clockwise, flip)) {
+                for (const ScaledPoint& p : ArcVertices(points[i - 1], end, arc->i, arc->j,
+                                                        arc->clockwise, flip, vertices)) {
                     stroke(p, StrokeKind::Cut, line);
                     Include(box, p);
                 }
