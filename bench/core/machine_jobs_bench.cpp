@@ -1,7 +1,7 @@
 // The two V-carve jobs at an em of 12 mm, 90° bit, F300, in the text's order and in the
 // short order (joined paths): the compute time next to what the machine sees, as counters:
 // plunges, rapid length, program lines and the machine time on GRBL's default settings; and
-// the short order's jobs with arcs.
+// the short order's jobs with arcs; the outline of "Hello, World!" with and without arcs.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -64,6 +64,31 @@ BENCHMARK_CAPTURE(RunJob, ten_cjk_short_arcs, kTenCjk, kUMing, PathOrder::Short,
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunJob, distinct_cjk_85_short_arcs, kDistinctCjk, kUMing, PathOrder::Short, true)
     ->Unit(benchmark::kMillisecond);
+
+// The outline of "Hello, World!" at an em of 12 mm, in lines and with arcs fitted to the font's
+// curves.
+void RunOutline(benchmark::State& state, bool arcs) {
+    EngravingFont font;
+    font.Name = "any";
+    font.Height = -48;
+    ProgramSettings settings;
+    settings.unitSize = UnitSize{3, 12'000, 2'000, -1'000, 0, arcs};
+    ControllerWords controller;
+    controller.feed = 300'000;
+    EngravingProgram program;
+    for (auto _ : state) {
+        OutlineSource source(kDejaVuSans);
+        TextPaths paths;
+        program = EngraveText(source, paths, "Hello, World!", font, settings,
+                              {Strategy::Outline, 90, std::nullopt}, controller)
+                      .program;
+        benchmark::DoNotOptimize(program.text.data());
+    }
+    state.counters["lines"] = static_cast<double>(program.lineCount);
+}
+
+BENCHMARK_CAPTURE(RunOutline, hello_world_outline, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunOutline, hello_world_outline_arcs, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,19 @@ struct CurveStep {
     PlanePoint control2;  // cubic
     PlanePoint to;
 };
+
+// A curve of a glyph's contour as it was flattened: the contour's points `first` to `last` lie
+// on it in order, `from` where it starts and `step` the curve itself. Kept beside the points
+// for those who fit arcs to the true curve rather than to its flattening.
+struct ContourCurve {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    PlanePoint from;
+    CurveStep step;
+};
+
+// Per contour of a glyph, its curves in order.
+using GlyphCurves = std::vector<std::vector<ContourCurve>>;
 
 // What an outline face draws for one glyph at one em size: its curves in pixels (y down,
 // relative to the pen on the baseline), not yet flattened, and its advances.

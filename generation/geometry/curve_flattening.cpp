@@ -32,6 +32,12 @@ bool ContourFlattener::Take(std::size_t points) {
     return true;
 }
 
+void ContourFlattener::KeepCurve(std::size_t first, PlanePoint from, const CurveStep& step) {
+    if (!keepCurves_) return;
+    curves_.resize(contours_.size());
+    curves_.back().push_back({first, contours_.back().size() - 1, from, step});
+}
+
 void ContourFlattener::MoveTo(PlanePoint to) {
     if (Take(1)) contours_.push_back({to});
 }
@@ -49,12 +55,14 @@ void ContourFlattener::ConicTo(PlanePoint c, PlanePoint to) {
     const double d = 2 * Length(from.x - 2 * c.x + to.x, from.y - 2 * c.y + to.y);
     const int n = Segments(d / 8);
     if (!Take(static_cast<std::size_t>(n))) return;
+    const std::size_t first = contours_.back().size() - 1;
     for (int i = 1; i < n; ++i) {
         const double t = double(i) / n, u = 1 - t;
         contours_.back().push_back({u * u * from.x + 2 * u * t * c.x + t * t * to.x,
                                     u * u * from.y + 2 * u * t * c.y + t * t * to.y});
     }
     contours_.back().push_back(to);
+    KeepCurve(first, from, {CurveStep::Kind::Conic, c, {}, to});
 }
 
 void ContourFlattener::CubicTo(PlanePoint c1, PlanePoint c2, PlanePoint to) {
@@ -65,6 +73,7 @@ void ContourFlattener::CubicTo(PlanePoint c1, PlanePoint c2, PlanePoint to) {
                                   Length(c1.x - 2 * c2.x + to.x, c1.y - 2 * c2.y + to.y));
     const int n = Segments(d / 8);
     if (!Take(static_cast<std::size_t>(n))) return;
+    const std::size_t first = contours_.back().size() - 1;
     for (int i = 1; i < n; ++i) {
         const double t = double(i) / n, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, e = t * t * t;
@@ -72,6 +81,7 @@ void ContourFlattener::CubicTo(PlanePoint c1, PlanePoint c2, PlanePoint to) {
                                     a * from.y + b * c1.y + c * c2.y + e * to.y});
     }
     contours_.back().push_back(to);
+    KeepCurve(first, from, {CurveStep::Kind::Cubic, c1, c2, to});
 }
 
 void ContourFlattener::Follow(const std::vector<CurveStep>& steps) {

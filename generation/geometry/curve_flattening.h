@@ -27,8 +27,16 @@ class ContourFlattener {
     // Every step of a drawing in turn, up to the first that would overflow.
     void Follow(const std::vector<CurveStep>& steps);
 
+    // Keeps, from now on, which points each conic and cubic was flattened to (Curves()).
+    void KeepCurves() { keepCurves_ = true; }
+
     const std::vector<std::vector<PlanePoint>>& Contours() const { return contours_; }
     std::vector<std::vector<PlanePoint>> TakeContours() { return std::move(contours_); }
+    // One entry per contour; take them before the contours.
+    GlyphCurves TakeCurves() {
+        curves_.resize(contours_.size());
+        return std::move(curves_);
+    }
     // More points were asked for than `maxPoints`; the contours hold only the first ones.
     bool Overflowed() const { return overflowed_; }
 
@@ -36,11 +44,14 @@ class ContourFlattener {
     PlanePoint Current() const { return contours_.back().back(); }
     int Segments(double deviationBound) const;
     bool Take(std::size_t points);
+    void KeepCurve(std::size_t first, PlanePoint from, const CurveStep& step);
 
     double tolerance_;
     std::size_t roomLeft_;
     bool overflowed_ = false;
+    bool keepCurves_ = false;
     std::vector<std::vector<PlanePoint>> contours_;
+    GlyphCurves curves_;  // per contour, when kept
 };
 
 }  // namespace scrivafresa

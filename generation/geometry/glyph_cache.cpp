@@ -50,10 +50,12 @@ const std::shared_ptr<const GlyphContours>& NoContours() {
 
 }  // namespace
 
-GlyphShape TraceDrawing(const GlyphDrawing& drawing, double tolerance, std::size_t maxPoints) {
+GlyphShape TraceDrawing(const GlyphDrawing& drawing, double tolerance, std::size_t maxPoints,
+                        bool keepCurves) {
     GlyphShape shape;
     shape.contours = NoContours();
     ContourFlattener flattener(tolerance, maxPoints);
+    if (keepCurves) flattener.KeepCurves();
     if (drawing.loaded) flattener.Follow(drawing.steps);
     // A flattener out of room stops before any fault in the drawing: that is not a failure to
     // load.
@@ -66,6 +68,7 @@ GlyphShape TraceDrawing(const GlyphDrawing& drawing, double tolerance, std::size
     shape.tooComplex = flattener.Overflowed();
     if (shape.tooComplex) return shape;
     AppendFigures(flattener.Contours(), shape.points);
+    if (keepCurves) shape.curves = std::make_shared<const GlyphCurves>(flattener.TakeCurves());
     shape.contours = std::make_shared<const GlyphContours>(flattener.TakeContours());
     return shape;
 }
@@ -110,20 +113,32 @@ const GlyphShape& GlyphCache::Shape(const GlyphIdentity& glyph) {
     return Traced(Find(glyph));
 }
 
-std::shared_ptr<const GlyphContours> GlyphCache::Contours(const GlyphIdentity& glyph,
-                                                          double tolerance) {
+std::shared_ptr<const GlyphContours> GlyphCache::Contours(
+    const GlyphIdentity& glyph, double tolerance, std::shared_ptr<const GlyphCurves>* curves) {
     Entry& entry = Find(glyph);
     const GlyphShape& shape = Traced(entry);
-    if (!(tolerance > 0) || tolerance == kFlatteningTolerance || shape.unreadable ||
+    if (curves) curves->reset();
+    if (!(tolerance > 0) || (tolerance == kFlatteningTolerance && !curves) || shape.unreadable ||
         shape.tooComplex)
         return shape.contours;
-    for (const auto& [kept, contours] : entry.flattened)
-        if (kept == tolerance) return contours;
-    GlyphShape finer = TraceDrawing(entry.drawing, tolerance, kMaxGlyphPoints);
-    std::shared_ptr<const GlyphContours> contours =
-        finer.tooComplex || finer.unreadable ? shape.contours : finer.contours;
+    for (Entry::Flattened& kept : entry.flattened) {
+        if (kept.tolerance != tolerance) continue;
+        if (curves && !kept.curves && kept.contours != shape.contours) {
+            // Traced again the same way, keeping its curves this time.
+            GlyphShape again = TraceDrawing(entry.drawing, tolerance, kMaxGlyphPoints, true);
+            kept.contours = again.contours;
+            kept.curves = again.curves;
+        }
+        if (curves) *curves = kept.curves;
+        return kept.contours;
+    }
+    GlyphShape finer = TraceDrawing(entry.drawing, tolerance, kMaxGlyphPoints, curves != nullptr);
+    const bool fallsBack = finer.tooComplex || finer.unreadable;
+    std::shared_ptr<const GlyphContours> contours = fallsBack ? shape.contours : finer.contours;
+    if (fallsBack) finer.curves.reset();
     for (const auto& contour : *contours) cachedPoints_ += contour.size();
-    entry.flattened.emplace_back(tolerance, contours);
+    entry.flattened.push_back({tolerance, contours, finer.curves});
+    if (curves) *curves = finer.curves;
     return contours;
 }
 

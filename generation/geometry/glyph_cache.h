@@ -29,6 +29,8 @@ inline constexpr std::size_t kMaxTextPoints = 10'000'000;
 struct GlyphShape {
     TextOutline points;
     std::shared_ptr<const GlyphContours> contours;  // never null
+    // Which points of the contours each curve was flattened to, when asked for; else null.
+    std::shared_ptr<const GlyphCurves> curves;
     std::int64_t advance = 0;
     bool tooComplex = false;  // flattening it would take more points than allowed; no points
     // FreeType could not load it (a broken glyph): no points, and the advance the face's
@@ -38,7 +40,9 @@ struct GlyphShape {
 
 // Flattens what a face draws for a glyph to within `tolerance` pixels. A glyph that would
 // flatten to more than `maxPoints` points gives none and is marked too complex.
-GlyphShape TraceDrawing(const GlyphDrawing& drawing, double tolerance, std::size_t maxPoints);
+// With `keepCurves`, the shape keeps its curves too.
+GlyphShape TraceDrawing(const GlyphDrawing& drawing, double tolerance, std::size_t maxPoints,
+                        bool keepCurves = false);
 
 // The contours of one glyph of a face in sub-pixel precision, before any rounding to whole
 // pixels; false when FreeType cannot load it or it would flatten to more than `maxPoints`.
@@ -54,8 +58,11 @@ class GlyphCache final : public GlyphAdvances {
     const GlyphShape& Shape(const GlyphIdentity& glyph);
     // The glyph's contours flattened to within `tolerance` pixels instead of the figures'
     // sub-pixel flatness, kept per tolerance like the figures. A glyph that would flatten to too
-    // many points at that tolerance keeps the figures' contours.
-    std::shared_ptr<const GlyphContours> Contours(const GlyphIdentity& glyph, double tolerance);
+    // many points at that tolerance keeps the figures' contours. With `curves`, also which
+    // points each curve was flattened to (null with the figures' contours).
+    std::shared_ptr<const GlyphContours> Contours(
+        const GlyphIdentity& glyph, double tolerance,
+        std::shared_ptr<const GlyphCurves>* curves = nullptr);
     // Starts afresh once too many glyphs or points are kept. Call before laying out a text.
     void MakeRoom();
 
@@ -64,7 +71,12 @@ class GlyphCache final : public GlyphAdvances {
         GlyphDrawing drawing;  // kept for the contours of other tolerances
         std::optional<GlyphShape> shape;
         // Contours at tolerances other than the figures', by tolerance; a run asks for one.
-        std::vector<std::pair<double, std::shared_ptr<const GlyphContours>>> flattened;
+        struct Flattened {
+            double tolerance = 0;
+            std::shared_ptr<const GlyphContours> contours;
+            std::shared_ptr<const GlyphCurves> curves;  // null until asked for
+        };
+        std::vector<Flattened> flattened;
     };
     Entry& Find(const GlyphIdentity& glyph);
     const GlyphShape& Traced(Entry& entry);

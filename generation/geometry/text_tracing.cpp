@@ -124,11 +124,12 @@ TracedText TraceLayout(const TextLayout& layout, GlyphCache& glyphs) {
     return layout.strokes ? TraceStrokeFace(layout, glyphs) : TraceOutlineFace(layout, glyphs);
 }
 
-void AttachContours(PlacedGlyphs& placed, GlyphCache& glyphs, double emFraction) {
+void AttachContours(PlacedGlyphs& placed, GlyphCache& glyphs, double emFraction, bool withCurves) {
     for (PlacedGlyph& glyph : placed) {
         if (!glyph.identity.face) continue;
         glyph.contours = emFraction > 0
-                             ? glyphs.Contours(glyph.identity, emFraction * glyph.identity.emPixels)
+                             ? glyphs.Contours(glyph.identity, emFraction * glyph.identity.emPixels,
+                                               withCurves ? &glyph.curves : nullptr)
                              : glyphs.Shape(glyph.identity).contours;
     }
 }

@@ -25,6 +25,7 @@ TracedText TraceLayout(const TextLayout& layout, GlyphCache& glyphs);
 
 // Attaches each outline face glyph's contours to its place in the layout, flattened to within
 // `emFraction` of the glyph's em when above 0, else to the figures' sub-pixel flatness.
-void AttachContours(PlacedGlyphs& placed, GlyphCache& glyphs, double emFraction = 0);
+void AttachContours(PlacedGlyphs& placed, GlyphCache& glyphs, double emFraction = 0,
+                    bool withCurves = false);
 
 }  // namespace scrivafresa

@@ -9,6 +9,7 @@
 #include "generation/fonts/engraving_font.h"
 #include "generation/fonts/font_faces.h"
 #include "generation/fonts/font_resolution.h"
+#include "generation/fonts/glyph_drawing.h"
 #include "generation/fonts/hershey_face.h"
 #include "generation/fonts/plane_point.h"
 
@@ -46,6 +47,8 @@ struct PlacedGlyph {
     std::shared_ptr<const GlyphContours> contours;
     // Drawn a quarter turn clockwise about its pen position (a Latin run in a column).
     bool turned = false;
+    // Which points of `contours` each of the font's curves was flattened to, when asked for.
+    std::shared_ptr<const GlyphCurves> curves = nullptr;
 };
 
 using PlacedGlyphs = std::vector<PlacedGlyph>;

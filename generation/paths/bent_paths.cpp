@@ -47,6 +47,7 @@ bool BendPaths(ToolPaths& paths, const TextArc& arc, double tolerance) {
             }
         }
         path.points.swap(bent);
+        path.curves.clear();  // bent, they are the font's no more
     }
     return true;
 }

@@ -54,17 +54,18 @@ TracedText OutlineSource::TraceText(std::string_view text, const EngravingFont& 
 }
 
 PlacedGlyphs OutlineSource::GetTextGlyphs(std::string_view text, const EngravingFont& font,
-                                          const LayoutSettings& settings, double emFraction) {
+                                          const LayoutSettings& settings, double emFraction,
+                                          bool withCurves) {
     TextLayout layout = LayOut(text, font, settings);
     PlacedGlyphs placed = std::move(layout.glyphs);
     // The stroke face's own characters are strokes (GetTextStrokes); only the characters that
     // an outline face draws in its place have regions, and the face draws its lines.
     if (layout.strokes) {
         std::erase_if(placed, [](const PlacedGlyph& glyph) { return !glyph.identity.face; });
-        AttachContours(placed, state_->glyphs, emFraction);
+        AttachContours(placed, state_->glyphs, emFraction, withCurves);
         return placed;
     }
-    AttachContours(placed, state_->glyphs, emFraction);
+    AttachContours(placed, state_->glyphs, emFraction, withCurves);
     // One past the last character, however many glyphs shaping gave.
     const std::size_t past = layout.characters;
     for (const TextBar& bar : layout.bars)

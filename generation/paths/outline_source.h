@@ -54,9 +54,11 @@ class OutlineSource {
     // contours are in the text's frame, at pen 0 and baseline 0, and whose character is one
     // past the last). In a stroke face only the characters that an outline face draws in its
     // place. Contours are traced once per glyph and kept like the flattened glyphs; with
-    // `emFraction` above 0, curves are flattened to within that fraction of the em.
+    // `emFraction` above 0, curves are flattened to within that fraction of the em, and with
+    // `withCurves` each glyph also says which points each curve was flattened to.
     PlacedGlyphs GetTextGlyphs(std::string_view text, const EngravingFont& font,
-                               const LayoutSettings& layout = {}, double emFraction = 0);
+                               const LayoutSettings& layout = {}, double emFraction = 0,
+                               bool withCurves = false);
 
     FaceInUse Resolve(const EngravingFont& font);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -14,6 +15,18 @@ struct PathPoint {
     // for a path whose depth varies; the others are cut at the engraving depth.
     double depth = 0;
     bool operator==(const PathPoint&) const = default;
+};
+
+// A stretch of a path that follows one of the font's curves: points[first] to points[last]
+// were flattened from the quadratic (three controls) or cubic (four) Bézier curve whose
+// controls these are, in the path's frame, in the path's direction. On a closed path `last`
+// may be one past the last point: the path's first point, where it closes.
+struct PathCurve {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::array<PathPoint, 4> controls{};
+    int degree = 2;
+    bool operator==(const PathCurve&) const = default;
 };
 
 enum class PathDepth {
@@ -33,6 +46,9 @@ struct ToolPath {
     int group = 0;
     // Which character of the text the path belongs to, counted from 0.
     std::size_t character = 0;
+    // The font's curves its points were flattened from, where known (an outline with arcs);
+    // whatever moves or turns the points moves or turns these too, or drops them.
+    std::vector<PathCurve> curves = {};
     bool operator==(const ToolPath&) const = default;
 };
 

@@ -10,6 +10,29 @@
 namespace scrivafresa {
 namespace {
 
+// A path's curves once its points are run backwards (when `reversed`) and then begun at
+// `start`. A curve that the new start falls inside of is dropped: its points are cut as they are.
+// One that ends where the path now starts ends at the path's closing point, one past the last.
+void TurnCurves(ToolPath& path, bool reversed, std::size_t start) {
+    const std::size_t n = path.points.size();
+    auto turned = [&](std::size_t i) {
+        i %= n;  // a closed path's closing point is its first
+        if (reversed) i = n - 1 - i;
+        return (i + n - start) % n;
+    };
+    std::erase_if(path.curves, [&](PathCurve& curve) {
+        if (curve.last > n || curve.first >= curve.last) return true;
+        const std::size_t first = turned(reversed ? curve.last : curve.first);
+        const std::size_t last = turned(reversed ? curve.first : curve.last);
+        if (reversed)
+            std::reverse(curve.controls.begin(),
+                         curve.controls.begin() + static_cast<std::ptrdiff_t>(curve.degree) + 1);
+        curve.first = first;
+        curve.last = last == 0 ? n : last;
+        return curve.last <= curve.first;
+    });
+}
+
 PlanePoint Plane(const OutlinePoint& point) {
     return {static_cast<double>(point.x), static_cast<double>(point.y)};
 }
@@ -188,6 +211,7 @@ ToolPaths OrderToolPathsForShortRapids(const ToolPaths& paths, PathPoint origin,
         std::rotate(path.points.begin(),
                     path.points.begin() + static_cast<std::ptrdiff_t>(visit.start),
                     path.points.end());
+        if (!path.curves.empty()) TurnCurves(path, visit.reversed, visit.start);
         ordered.push_back(std::move(path));
     }
     for (std::size_t i : leftOut) ordered.push_back(paths[i]);

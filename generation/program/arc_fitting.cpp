@@ -41,29 +41,51 @@ std::optional<Centre> Circumcentre(const ArcPoint& a, const ArcPoint& b, const A
 
 // How far the points from `first` to `last`, and the middles of the segments between them,
 // lie from the circle about (cx, cy) through points[first]; infinite when they do not each turn
-// on the same way around it. With `sweeps`, each point's angle from the start is kept, and a
-// run that turns kMostSweep or more is infinitely far too.
+// on the same way around it. With `sweep`, the angle they turn through is kept, and a run that
+// turns kMostSweep or more is infinitely far too.
 double Straying(const std::vector<ArcPoint>& points, std::size_t first, std::size_t last, double cx,
-                double cy, bool clockwise, std::vector<double>* sweeps = nullptr) {
+                double cy, bool clockwise, double* sweep = nullptr) {
     const ArcPoint& a = points[first];
     const double radius = Hypot(double(a.x) - cx, double(a.y) - cy);
     const double sense = clockwise ? -1 : 1;
-    double worst = 0, sweep = 0;
+    double worst = 0, turned = 0;
     double qx = double(a.x) - cx, qy = double(a.y) - cy;
-    if (sweeps) sweeps->assign(1, 0);
     for (std::size_t k = first + 1; k <= last; ++k) {
         const double px = double(points[k].x) - cx, py = double(points[k].y) - cy;
         worst = std::max({worst, std::abs(Hypot(px, py) - radius),
                           std::abs(Hypot((px + qx) / 2, (py + qy) / 2) - radius)});
         const double cross = sense * (qx * py - qy * px);
         if (!(cross > 0)) return INFINITY;
-        if (sweeps) {
-            sweep += std::atan2(cross, qx * px + qy * py);
-            sweeps->push_back(sweep);
-        }
+        if (sweep) turned += std::atan2(cross, qx * px + qy * py);
         qx = px, qy = py;
     }
-    return sweep >= kMostSweep ? INFINITY : worst;
+    if (sweep) *sweep = turned;
+    return turned >= kMostSweep ? INFINITY : worst;
+}
+
+// Whether the points from `first` to `last` deepen in proportion to the angle they turn
+// through about (cx, cy), `sweep` in all, within the tolerance. A run at one depth turns
+// nothing to check, so no angle is worked out for it.
+bool DeepensEvenly(const std::vector<ArcPoint>& points, std::size_t first, std::size_t last,
+                   double cx, double cy, bool clockwise, double sweep, double tolerance) {
+    const ArcPoint& a = points[first];
+    const double rise = double(points[last].depth - a.depth);
+    if (rise == 0) {
+        for (std::size_t k = first + 1; k < last; ++k)
+            if (std::abs(double(points[k].depth - a.depth)) > tolerance) return false;
+        return true;
+    }
+    const double sense = clockwise ? -1 : 1;
+    double turned = 0;
+    double qx = double(a.x) - cx, qy = double(a.y) - cy;
+    for (std::size_t k = first + 1; k < last; ++k) {
+        const double px = double(points[k].x) - cx, py = double(points[k].y) - cy;
+        turned += std::atan2(sense * (qx * py - qy * px), qx * px + qy * py);
+        const double expected = double(a.depth) + rise * turned / sweep;
+        if (std::abs(double(points[k].depth) - expected) > tolerance) return false;
+        qx = px, qy = py;
+    }
+    return true;
 }
 
 // The arc from points[first] to points[last] as it would be written, or nothing when it strays
@@ -138,18 +160,13 @@ std::optional<FittedArc> ArcThrough(const std::vector<ArcPoint>& points, std::si
         }
     if (!ControllersTakeArc(a, c, arc.i, arc.j, rules.mmPerStep)) return std::nullopt;
 
-    // Checked again about the centre as written.
-    std::vector<double> sweeps;
-    if (!(Straying(points, first, last, double(a.x + arc.i), double(a.y + arc.j), arc.clockwise,
-                   &sweeps) <= rules.tolerance))
+    // Checked again about the centre as written; a helix deepens in proportion to the angle
+    // turned.
+    const double wx = double(a.x + arc.i), wy = double(a.y + arc.j);
+    double sweep = 0;
+    if (!(Straying(points, first, last, wx, wy, arc.clockwise, &sweep) <= rules.tolerance) ||
+        !DeepensEvenly(points, first, last, wx, wy, arc.clockwise, sweep, rules.tolerance))
         return std::nullopt;
-    // A helix deepens in proportion to the angle turned.
-    const double rise = double(c.depth - a.depth);
-    const double sweep = sweeps.back();
-    for (std::size_t k = first + 1; k < last; ++k) {
-        const double expected = double(a.depth) + rise * sweeps[k - first] / sweep;
-        if (std::abs(double(points[k].depth) - expected) > rules.tolerance) return std::nullopt;
-    }
     return arc;
 }
 

@@ -89,6 +89,23 @@ ToolPaths ContourPaths(const PlacedGlyphs& glyphs) {
                 const PlanePoint placed = PlacedPoint(glyph, p.x, p.y);
                 path.points.push_back({placed.x, placed.y, 0});
             }
+            const std::size_t index = static_cast<std::size_t>(&contour - glyph.contours->data());
+            if (!glyph.curves || index >= glyph.curves->size()) continue;
+            // Placing is a turn and a shift: the controls of the placed curve are the placed
+            // controls.
+            auto placed = [&glyph](PlanePoint p) {
+                const PlanePoint at = PlacedPoint(glyph, p.x, p.y);
+                return PathPoint{at.x, at.y, 0};
+            };
+            for (const ContourCurve& curve : (*glyph.curves)[index]) {
+                PathCurve& kept = path.curves.emplace_back();
+                kept.first = curve.first, kept.last = curve.last;
+                kept.controls[0] = placed(curve.from);
+                kept.controls[1] = placed(curve.step.control1);
+                kept.degree = curve.step.kind == CurveStep::Kind::Cubic ? 3 : 2;
+                if (kept.degree == 3) kept.controls[2] = placed(curve.step.control2);
+                kept.controls[kept.degree] = placed(curve.step.to);
+            }
         }
     return contourPaths;
 }
@@ -293,12 +310,16 @@ void PlaceJob(const LayoutSettings& layout, ToolPaths& paths, double& lowest, do
                                     : right;
     if (layout.origin != JobOrigin::BottomLeft)
         lowest = row == 0 ? bottom : row == 1 ? (top + bottom) / 2 : top;
-    for (ToolPath& path : paths)
-        for (PathPoint& p : path.points) {
-            if (!(p.x < limit && p.y < limit)) continue;
-            if (layout.mirror) p.x = left + right - p.x;
-            p.x -= x0;
-        }
+    auto place = [&](PathPoint& p) {
+        if (layout.mirror) p.x = left + right - p.x;
+        p.x -= x0;
+    };
+    for (ToolPath& path : paths) {
+        for (PathPoint& p : path.points)
+            if (p.x < limit && p.y < limit) place(p);
+        for (PathCurve& curve : path.curves)
+            for (PathPoint& p : curve.controls) place(p);
+    }
 }
 
 // The lowest y (downward, pixels) of the points of the paths short of the point limit, or 0.
@@ -340,15 +361,20 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
         arc = std::move(fit.arc);
     }
     // Curves flattened to the tolerance, a fraction of the em whatever its pixels. Arcs on an
-    // outline are fitted to its flattened curves: flattened to a sixteenth of the tolerance, the
-    // arcs may stray the rest of it, less the rounding of the points they pass through. Arcs
-    // on other paths keep within half the tolerance of their points.
+    // outline are fitted to the font's own curves, kept beside their points, and may stray the
+    // whole tolerance from them; the rest of the outline is cut as lines. Bent onto a circle,
+    // the curves are no longer the font's: there arcs are fitted to curves flattened to a
+    // sixteenth of the tolerance, and may stray the rest of it, less the rounding of the points
+    // they pass through. Arcs on other paths keep within half the tolerance of their points.
     const double tolerance = static_cast<double>(ToleranceSteps(size));
     const bool outlineArcs = size.arcs && strategy.strategy == Strategy::Outline;
+    const bool curveArcs = outlineArcs && !arc;
     const PlacedGlyphs glyphs = source.GetTextGlyphs(
         text, font, layout,
-        tolerance / static_cast<double>(size.emHeight) / (outlineArcs ? 16 : 1));
+        tolerance / static_cast<double>(size.emHeight) / (outlineArcs && !curveArcs ? 16 : 1),
+        curveArcs);
     const double arcTolerance = !size.arcs    ? 0
+                                : curveArcs   ? tolerance
                                 : outlineArcs ? std::max(0.5, tolerance * 15 / 16 - 0.75)
                                               : tolerance / 2;
     const double emPixels = EmPixels(glyphs, font);
@@ -356,6 +382,7 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     const double limit = KeepsPointLimit(text, layout) ? kPointLimit : kNoPointLimit;
     scale.pointLimit = limit;
     scale.arcTolerance = arcTolerance;
+    scale.arcsOnCurves = curveArcs;
     // An outline's few long curves are worth looking a few ends back for; a V-carve's many
     // short paths are not.
     scale.arcLookBack = outlineArcs ? 3u : 0u;

@@ -1,12 +1,15 @@
 #include "generation/program/toolpath_program.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <unordered_set>
 
 #include "generation/fonts/engraving_font.h"
 #include "generation/program/arc_fitting.h"
+#include "generation/program/curve_arcs.h"
 #include "generation/program/program_text.h"
 #include "generation/program/program_writer.h"
 
@@ -47,6 +50,70 @@ std::vector<FittedArc> FitArcsOf(const std::vector<ScaledPoint>& points, std::in
     return FitArcs(arcPoints, rules);
 }
 
+// Points along an arc from `from` to `to` about from + (i, j), as the preview draws it: no more
+// than a sixteenth of a turn apart, every point where it crosses the axes through its centre
+// (its extremes, which bound the job), and `to` last. The depth changes evenly along it.
+const std::vector<ScaledPoint>& ArcVertices(const ScaledPoint& from, const ScaledPoint& to,
+                                            std::int64_t i, std::int64_t j, bool clockwise,
+                                            std::int64_t flip, std::vector<ScaledPoint>& vertices) {
+    // Y upward, as the arc is written.
+    const double cx = double(from.x + i), cy = double(flip - from.y + j);
+    const double radius = std::sqrt(double(i) * double(i) + double(j) * double(j));
+    const double start = std::atan2(-double(j), -double(i));
+    double sweep = std::atan2(double(flip - to.y) - cy, double(to.x) - cx) - start;
+    if (clockwise && sweep >= 0) sweep -= 2 * std::numbers::pi;
+    if (!clockwise && sweep <= 0) sweep += 2 * std::numbers::pi;
+    // Fractions of the sweep: at most 16 pieces of a whole turn and its 4 axes.
+    std::array<double, 24> along{};
+    std::size_t count = 0;
+    const int pieces = static_cast<int>(std::ceil(std::abs(sweep) / (std::numbers::pi / 8)));
+    for (int k = 1; k < pieces && count < 19; ++k) along[count++] = double(k) / pieces;
+    const double quarter = std::numbers::pi / 2;
+    const double lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
+    for (double axis = std::ceil(lo / quarter) * quarter; axis < hi && count < along.size();
+         axis += quarter)
+        if (axis > lo) along[count++] = (axis - start) / sweep;
+    std::sort(along.begin(), along.begin() + static_cast<std::ptrdiff_t>(count));
+    vertices.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        const double angle = start + sweep * along[k];
+        vertices.push_back({std::llround(cx + radius * std::cos(angle)),
+                            flip - std::llround(cy + radius * std::sin(angle)),
+                            from.depth + std::llround(double(to.depth - from.depth) * along[k])});
+    }
+    vertices.push_back(to);
+    return vertices;
+}
+
+// The font's curves of a path as the written points they run between, in order, each with
+// its controls in steps (Y upward). `written` gives, per point of the path and for a closed
+// path its closing point, the written point it became.
+struct WrittenCurve {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    StepCurve curve;
+};
+
+std::vector<WrittenCurve> WrittenCurves(const ToolPath& path,
+                                        const std::vector<std::size_t>& written,
+                                        double stepsPerPixel, std::int64_t flip) {
+    std::vector<WrittenCurve> curves;
+    for (const PathCurve& curve : path.curves) {
+        if (curve.last >= written.size() || curve.first >= curve.last) continue;
+        WrittenCurve& kept = curves.emplace_back();
+        kept.first = written[curve.first], kept.last = written[curve.last];
+        kept.curve.degree = curve.degree;
+        for (int k = 0; k <= curve.degree; ++k)
+            kept.curve.controls[static_cast<std::size_t>(k)] = {
+                curve.controls[static_cast<std::size_t>(k)].x * stepsPerPixel,
+                double(flip) - curve.controls[static_cast<std::size_t>(k)].y * stepsPerPixel};
+        if (kept.last <= kept.first) curves.pop_back();
+    }
+    std::sort(curves.begin(), curves.end(),
+              [](const WrittenCurve& a, const WrittenCurve& b) { return a.first < b.first; });
+    return curves;
+}
+
 // The moves that cut a path of `points` points with these arcs.
 std::size_t Moves(const std::vector<FittedArc>& arcs, std::size_t points) {
     std::size_t moves = points - 1;
@@ -74,7 +141,11 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
     auto preview = [unit](std::int64_t steps) { return static_cast<int>(steps / unit); };
     std::unordered_set<std::size_t> leftOut;
     std::vector<ScaledPoint> points;
+    std::vector<std::size_t> written;
+    std::vector<StepCurve> run;
+    std::vector<ScaledPoint> vertices;
     ExtentsBox box;
+    const bool onCurves = arcs && scale.arcsOnCurves;
     for (const ToolPath& path : paths) {
         if (path.points.empty()) continue;
         if (!IsWritten(path, scale.pointLimit)) {
@@ -84,15 +155,22 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
         const bool varying = path.depth == PathDepth::Varying;
         // Points that round to the same move would only repeat a line.
         points.clear();
+        written.clear();
         for (const PathPoint& p : path.points) {
             const ScaledPoint s{Steps(p.x, perPixel), Steps(p.y, perPixel),
                                 varying ? Steps(p.depth, perPixel) : 0};
             if (points.empty() || s != points.back()) points.push_back(s);
+            if (onCurves) written.push_back(points.size() - 1);
         }
         if (path.closed && points.size() > 1 && points.back() != points.front())
             points.push_back(points.front());
+        if (onCurves && path.closed) written.push_back(points.size() - 1);
+        const std::vector<WrittenCurve> curves =
+            onCurves ? WrittenCurves(path, written, perPixel, flip) : std::vector<WrittenCurve>{};
+        auto curve = curves.begin();
 
-        if (arcs) {
+        fitted.clear();
+        if (arcs && !onCurves) {
             fitted = FitArcsOf(points, flip, *arcs, arcPoints);
             // A closed path whose first and last arcs meet where it starts is begun where its
             // last arc began instead, so that the two may join, when that takes fewer moves.
@@ -115,7 +193,42 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
             program.strokes.push_back(
                 {preview(p.x), preview(p.y), pen, kind, line, p.x, flip - p.y, p.depth});
         };
-        const ScaledPoint& first = points.front();
+        // The moves along a run of the font's curves from `from`.
+        auto cutAlong = [&](ScaledPoint at, const std::vector<CurveMove>& moves) {
+            for (const CurveMove& move : moves) {
+                const ScaledPoint end{move.end.x, flip - move.end.y, at.depth};
+                if (!move.arc) {
+                    stroke(end, StrokeKind::Cut, text.Cut(end.x, flip - end.y));
+                    Include(box, end);
+                } else {
+                    const std::size_t line =
+                        text.Arc(move.clockwise, end.x, flip - end.y, move.i, move.j, nullptr);
+                    for (const ScaledPoint& p :
+                         ArcVertices(at, end, move.i, move.j, move.clockwise, flip, vertices)) {
+                        stroke(p, StrokeKind::Cut, line);
+                        Include(box, p);
+                    }
+                }
+                at = end;
+            }
+        };
+        auto runOf = [&](std::size_t first) {
+            run.clear();
+            std::size_t last = first;
+            for (; curve != curves.end() && curve->first == last; ++curve) {
+                run.push_back(curve->curve);
+                last = curve->last;
+            }
+            return last;
+        };
+        // A closed path that is one loop of curves may begin anywhere on it.
+        std::optional<ClosedCurveMoves> loop;
+        if (!curves.empty() && path.closed && curves.front().first == 0 &&
+            points.back() == points.front() && runOf(0) == points.size() - 1)
+            loop = FitClosedCurveArcs({points[0].x, flip - points[0].y, 0}, run, *arcs);
+        curve = curves.begin();
+        const ScaledPoint first =
+            loop ? ScaledPoint{loop->start.x, flip - loop->start.y, 0} : points.front();
         Lift(text, settings);
         stroke(first, StrokeKind::Travel, text.Rapid(first.x, flip - first.y));
         if (varying)
@@ -126,17 +239,33 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
             text.Plunge(settings.engravingDepth);
         pen = kColorRed;
         Include(box, first);
+        if (loop) {
+            cutAlong(first, loop->moves);
+            continue;
+        }
         auto arc = fitted.begin();
         for (std::size_t i = 1; i < points.size(); ++i) {
+            while (curve != curves.end() && curve->first < i - 1) ++curve;
+            if (curve != curves.end() && curve->first == i - 1) {
+                // A run of the font's curves, each where the one before ends.
+                const ScaledPoint& from = points[i - 1];
+                const std::size_t last = runOf(i - 1);
+                const ScaledPoint& to = points[last];
+                cutAlong(from, FitCurveArcs({from.x, flip - from.y, 0}, {to.x, flip - to.y, 0}, run,
+                                            *arcs));
+                i = last;
+                continue;
+            }
             if (arcs && arc != fitted.end() && arc->first == i - 1) {
-                // The preview keeps the points the arc passes through, each drawing its line.
+                // The preview draws the arc as written, through its extremes.
                 const ScaledPoint& end = points[arc->last];
                 const std::int64_t z = -end.depth;
                 const std::size_t line = text.Arc(arc->clockwise, end.x, flip - end.y, arc->i,
                                                   arc->j, varying ? &z : nullptr);
-                for (; i <= arc->last; ++i) {
-                    stroke(points[i], StrokeKind::Cut, line);
-                    Include(box, points[i]);
+                for (const ScaledPoint& p : ArcVertices(points[i - 1], end, arc->i, arc->j,
+                                                        arc->clockwise, flip, vertices)) {
+                    stroke(p, StrokeKind::Cut, line);
+                    Include(box, p);
                 }
                 i = arc->last;
                 ++arc;

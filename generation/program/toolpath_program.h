@@ -38,6 +38,9 @@ struct PathScale {
     // Above 0: runs of points within this many steps of a circle are written as arcs (G2/G3).
     double arcTolerance = 0;
     std::size_t arcLookBack = 0;  // see ArcRules
+    // Arcs only where a path follows the font's curves (ToolPath::curves), fitted to the curves
+    // themselves; the rest of every path is cut as lines.
+    bool arcsOnCurves = false;
 };
 
 // The same, in the steps of `scale`, with `flip` in those steps; lifts and plunges at the

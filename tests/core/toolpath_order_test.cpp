@@ -386,6 +386,39 @@ TEST(ShortToolPathOrderTest, TurnsPathsAndLeavesEmptyOnesLast) {
     EXPECT_TRUE(ordered[3].points.empty());
 }
 
+// A closed path begun elsewhere keeps each of the font's curves on the points it was flattened
+// to, in the direction it now runs; the curve the new start falls inside is dropped (its points
+// are cut as they are), and the one that closed the path still joins its last point to its
+// first.
+TEST(ShortToolPathOrderTest, KeepsCurvesOnTheirPointsWhenAPathIsBegunElsewhere) {
+    ToolPaths made(1);
+    ToolPath& path = made[0];
+    path.closed = true;
+    path.points = {{20, 20, 0}, {30, 25, 0}, {40, 20, 0}, {40, 40, 0}, {0, 1, 0}, {20, 40, 0}};
+    auto curve = [&path](std::size_t first, std::size_t last, PathPoint control) {
+        path.curves.push_back(
+            {first, last, {path.points[first], control, path.points[last % 6]}, 2});
+    };
+    curve(0, 2, {30, 30, 0});
+    curve(2, 3, {45, 30, 0});
+    curve(3, 5, {10, 45, 0});  // the new start, nearest to X0 Y0, falls inside it
+    curve(5, 6, {15, 30, 0});  // closes the path
+    const ToolPaths ordered = OrderToolPathsForShortRapids(made, {0, 0, 0});
+    ASSERT_EQ(ordered.size(), 1u);
+    const ToolPath& turned = ordered[0];
+    ASSERT_EQ(turned.points.front(), (PathPoint{0, 1, 0}));
+    ASSERT_EQ(turned.curves.size(), 3u);
+    for (const PathCurve& kept : turned.curves) {
+        ASSERT_LT(kept.first, kept.last);
+        ASSERT_LE(kept.last, turned.points.size());
+        EXPECT_EQ(kept.controls[0], turned.points[kept.first]);
+        EXPECT_EQ(kept.controls[2], turned.points[kept.last % turned.points.size()]);
+    }
+    const bool closing = std::any_of(turned.curves.begin(), turned.curves.end(),
+                                     [](const PathCurve& c) { return c.controls[1].x == 15; });
+    EXPECT_TRUE(closing);
+}
+
 // A V-carve path made to start at its shallow end keeps that start, though running it backwards
 // would save travel: the bit would plunge straight to the deep end. One that is as deep at both
 // ends may still run backwards.

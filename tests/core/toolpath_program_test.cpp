@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "generation/fonts/engraving_font.h"
+#include "generation/program/job_figures.h"
 #include "tests/core/program_fixtures.h"
 
 namespace scrivafresa {
@@ -26,6 +28,67 @@ ToolPath Centerline(std::vector<PathPoint> points, bool closed = false, std::siz
 ToolPath VCarve(std::vector<PathPoint> points, bool closed = false, std::size_t character = 0) {
     return ToolPath{std::move(points), closed, PathDepth::Varying, 0, character};
 }
+
+// An arc's bulge reaches past every point it passes through: the extents and the job's box
+// hold its rightmost point (within the rounding of the arc's centre), whether the arc was fitted to
+// points or to the font's curve.
+struct BulgeCase {
+    std::string name;
+    ToolPath path;
+    PathScale scale;
+};
+
+void PrintTo(const BulgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ArcBulge : public ::testing::TestWithParam<BulgeCase> {};
+
+TEST_P(ArcBulge, SetsTheExtents) {
+    const BulgeCase& c = GetParam();
+    const EngravingProgram program = GeneratePathProgram({c.path}, {100, 3, -2}, c.scale, 10000);
+    ASSERT_NE(program.text.find("\r\nG2 X"), std::string::npos);
+    // The circle's rightmost point, x 90, is half a unit beyond every point.
+    EXPECT_NEAR(double(program.box.maxX), 9000, 2);
+    EXPECT_NEAR(double(MeasureExtents(program).maxX), 9000, 2);
+}
+
+// Points about (50, 50), radius 40 (y downward), from angle `from` to `to` (y upward).
+std::vector<PathPoint> Around(double from, double to, int pieces) {
+    std::vector<PathPoint> points;
+    for (int k = 0; k <= pieces; ++k) {
+        const double a = from + (to - from) * k / pieces;
+        points.push_back({50 + 40 * std::cos(a), 50 - 40 * std::sin(a)});
+    }
+    return points;
+}
+
+BulgeCase FittedToCurve() {
+    // A quarter of the circle about its rightmost point, as a cubic, flattened to its ends.
+    constexpr double pi = std::numbers::pi;
+    const double k = 4.0 / 3 * std::tan(pi / 8) * 40;
+    ToolPath path = Centerline(Around(pi / 4, -pi / 4, 1));
+    // Along the tangent, the way the path runs (clockwise).
+    auto along = [k](double a, double sign) {
+        return PathPoint{50 + 40 * std::cos(a) + sign * k * std::sin(a),
+                         50 - (40 * std::sin(a) - sign * k * std::cos(a))};
+    };
+    path.curves.push_back(
+        {0, 1, {path.points[0], along(pi / 4, 1), along(-pi / 4, -1), path.points[1]}, 3});
+    return {
+        "FittedToCurve", path,
+        PathScale{.stepsPerPixel = 100, .decimals = 2, .arcTolerance = 5, .arcsOnCurves = true}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arcs, ArcBulge,
+    ::testing::Values(
+        // Seven chords over half a circle stray a unit from it: within the tolerance.
+        BulgeCase{"FittedToPoints",
+                  Centerline(Around(std::numbers::pi / 2, -std::numbers::pi / 2, 7)),
+                  PathScale{.stepsPerPixel = 100, .decimals = 2, .arcTolerance = 150}},
+        FittedToCurve()),
+    [](const auto& info) { return info.param.name; });
 
 TEST(PathProgramTest, ACenterlinePathCutsAtTheEngravingDepthAndAClosedOneReturnsToItsStart) {
     const ToolPaths paths = {Centerline({{1.234, 2}, {1.236, 3.5}}),
