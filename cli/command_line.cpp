@@ -436,7 +436,8 @@ struct GivenOptions {
     std::optional<double> borderRadius;
     // An inlay's depths in program units; their defaults depend on the units.
     InlayDepthsGiven inlay;
-    std::string_view needsPlug;  // an option only a plug takes
+    std::string_view needsPlug;   // an option only a plug takes
+    std::string_view needsInlay;  // an option of the pair's depths, which either half takes
 
     bool ForController() const { return controller.feed > 0; }
 };
@@ -601,9 +602,9 @@ std::optional<std::string> ApplyOption(const OptionName& option, const OptionVal
             given.needsTextHeight = option.name;
             break;
         case Option::InlayDepth: given.inlay.depth = value.decimal; break;
-        case Option::GlueGap: given.inlay.glueGap = value.decimal; given.needsPlug = option.name; break;
-        case Option::InlayFlat: given.inlay.flat = value.decimal; given.needsPlug = option.name; break;
-        case Option::PlugStart: given.inlay.plugStart = value.decimal; given.needsPlug = option.name; break;
+        case Option::GlueGap: given.inlay.glueGap = value.decimal; given.needsInlay = option.name; break;
+        case Option::InlayFlat: given.inlay.flat = value.decimal; given.needsInlay = option.name; break;
+        case Option::PlugStart: given.inlay.plugStart = value.decimal; given.needsInlay = option.name; break;
         case Option::ClearTool: request.strategy.clearTool = value.decimal; given.needsPlug = option.name; break;
     }
     // clang-format on
@@ -713,6 +714,7 @@ std::optional<std::string> InlayProblem(const GivenOptions& given) {
     const StrategySettings& strategy = given.request.strategy;
     if (strategy.inlay == Inlay::None) {
         if (given.inlay.depth) return "--inlay-depth needs --inlay";
+        if (!given.needsInlay.empty()) return std::string(given.needsInlay) + " needs --inlay";
         if (!given.needsPlug.empty()) return std::string(given.needsPlug) + " needs --inlay plug";
         return std::nullopt;
     }
@@ -863,7 +865,10 @@ std::optional<std::string> SettleInlay(GivenOptions& given) {
     if (strategy.inlay == Inlay::None) return std::nullopt;
     const InlayDepths depths = SettleInlayDepths(given.inlay, given.controller.units);
     strategy.maxDepth = depths.depth;
-    if (strategy.inlay == Inlay::Pocket) return std::nullopt;
+    if (strategy.inlay == Inlay::Pocket) {
+        strategy.floorRidge = PocketFloorRidge(depths);
+        return std::nullopt;
+    }
     if (depths.plugStart < 0)
         return "the plug would start " + DecimalText(std::llround(-depths.plugStart * 1000)) +
                " above its surface: --inlay-depth " +

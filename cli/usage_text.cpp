@@ -143,11 +143,11 @@ never moves the engraving on the work):
                      parts narrower than the tip are cut by the tip alone, at the surface, and
                      counted on standard error; --svg draws the true width (needs --text-height)
   --inlay pocket|plug  one half of an inlay (needs --text-height): pocket carves the letters
-                     no deeper than --inlay-depth D (default 5 mm, 0.2 in), floor cleared
-                     flat; plug carves around the mirrored letters within --border, from
+                     no deeper than --inlay-depth D (default 5 mm, 0.2 in), the floor in
+                     passes whose ridges stay below the plug's face; plug carves around the mirrored letters within --border, from
                      --plug-start S (default D - G - F) down to S + D
-  --glue-gap G       the plug's glue gap (default 0.5 mm, 0.02 in)
-  --inlay-flat F     the plug's flat depth (default D / 3)
+  --glue-gap G       the inlay's glue gap (default 0.5 mm, 0.02 in)
+  --inlay-flat F     the inlay's flat depth (default D / 3)
   --plug-start S     how deep below its surface the plug's carving starts
   --clear-tool DIA   an end mill DIA wide clears the plug's floor in a second program, -o's
                      name with .clear before its extension (needs -o a file; DIA at most the

@@ -81,17 +81,17 @@ InlayReading ReadInlayTexts(const InlayTexts& texts) {
         return std::nullopt;
     };
     // Every depth is read, so that none is lost to another choice of half; a half is refused
-    // only what it cuts with.
+    // only what it cuts with: the pocket keeps its floor's ridges below the plug's face.
     c.depths.depth = length(InlayField::Depth, false, QString());
     if (c.depths.depth == DefaultInlayDepth(c.units)) c.depths.depth.reset();
     c.depths.glueGap = length(InlayField::GlueGap, true, QString());
     if (c.depths.glueGap == DefaultGlueGap(c.units)) c.depths.glueGap.reset();
     if (!texts.flatFollows) c.depths.flat = length(InlayField::Flat, true, QString());
     if (!texts.startFollows) c.depths.plugStart = length(InlayField::PlugStart, true, QString());
-    if (c.inlay != Inlay::Plug)
-        for (InlayField field : {InlayField::GlueGap, InlayField::Flat, InlayField::PlugStart})
+    if (c.inlay == Inlay::None)
+        for (InlayField field :
+             {InlayField::Depth, InlayField::GlueGap, InlayField::Flat, InlayField::PlugStart})
             reading.problems[Index(field)].clear();
-    if (c.inlay == Inlay::None) reading.problems[Index(InlayField::Depth)].clear();
     reading.margin = length(InlayField::Border, true, QStringLiteral("；0：没有边框")).value_or(0);
     c.stepDown = length(InlayField::StepDown, false, QStringLiteral("；留空则一次切到底"));
     c.tipWidth = length(InlayField::TipWidth, false, QStringLiteral("；留空则为尖头")).value_or(0);
@@ -147,7 +147,10 @@ QString ApplyInlay(const InlayChoices& typed, ProgramUnits units, double margin,
     if (choices.inlay == Inlay::None) return QString();
     const InlayDepths depths = SettleInlayDepths(choices.depths, units);
     strategy.maxDepth = depths.depth;
-    if (choices.inlay == Inlay::Pocket) return QString();
+    if (choices.inlay == Inlay::Pocket) {
+        strategy.floorRidge = PocketFloorRidge(depths);
+        return QString();
+    }
     if (!(margin > 0)) return PlugNeedsBorderText();
     if (depths.plugStart < 0)
         return PlugAboveSurfaceText(Thousandths(-depths.plugStart), Thousandths(depths.depth),

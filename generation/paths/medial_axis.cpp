@@ -285,7 +285,10 @@ ToolPaths VCarvePaths(const GlyphContours& contours, const VCarveSettings& setti
     // Where the region is wider than the cone at the cap, its floor is cleared at the cap in
     // inward passes, each no farther from the last than the cut is wide at the surface.
     const double radius = cap * tangent + tip;
-    const double stepover = 1.8 * radius;
+    // Two passes s apart leave a ridge between them (s / 2 - tip) / tangent tall.
+    const double stepover = settings.floorRidge > 0 && std::isfinite(settings.floorRidge)
+                                ? std::min(1.8 * radius, 2 * (settings.floorRidge * tangent + tip))
+                                : 1.8 * radius;
     // Shrinking by a and then by b is shrinking by a + b, and each pass shrinks a smoother
     // polygon than the glyph's own.
     RegionPolygons inset = InsetRegion(region, radius, tolerance);

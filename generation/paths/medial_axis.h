@@ -32,6 +32,9 @@ struct VCarveSettings {
     // The width of the bit's flat tip in pixels (0: a sharp V). The cut at a depth is then the
     // tip wider; where the region is narrower than the tip, the tip alone cuts, at the surface.
     double tipWidth = 0;
+    // The floor's passes close enough that no ridge between them stands taller than this, in
+    // pixels; 0: as far apart as the cut is wide at the surface.
+    double floorRidge = 0;
     // Branches into convex corners where the outline turns by less than this (degrees) are left
     // out: they only mark the flattening of a curve.
     double cornerTurn = 20.0;

@@ -22,8 +22,9 @@ struct PathKey {
     GlyphIdentity glyph;
     Strategy strategy = Strategy::Outline;
     double bitAngle = 0;
-    double maxDepth = 0;  // pixels; 0: no cap
-    double tipWidth = 0;  // pixels
+    double maxDepth = 0;    // pixels; 0: no cap
+    double tipWidth = 0;    // pixels
+    double floorRidge = 0;  // pixels
     bool operator==(const PathKey&) const = default;
 };
 
@@ -35,6 +36,7 @@ struct PathKeyHash {
         mix(std::hash<double>()(k.bitAngle));
         mix(std::hash<double>()(k.maxDepth));
         mix(std::hash<double>()(k.tipWidth));
+        mix(std::hash<double>()(k.floorRidge));
         return h;
     }
 };
@@ -75,6 +77,7 @@ ToolPaths GlyphPaths(const GlyphContours& contours, const PathKey& key) {
     settings.bitAngle = key.bitAngle;
     if (key.maxDepth > 0) settings.maxDepth = key.maxDepth;
     settings.tipWidth = key.tipWidth;
+    settings.floorRidge = key.floorRidge;
     return VCarvePaths(contours, settings);
 }
 
@@ -105,6 +108,7 @@ ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& 
             key.bitAngle = strategy.bitAngle;
             if (strategy.maxDepth) key.maxDepth = *strategy.maxDepth * 100 / scale;
             key.tipWidth = strategy.tipWidth * 100 / scale;
+            key.floorRidge = strategy.floorRidge * 100 / scale;
         }
         return key;
     };

@@ -38,6 +38,10 @@ struct StrategySettings {
     // cut plugStart (program units) deeper.
     Inlay inlay = Inlay::None;
     double plugStart = 0;
+    // A capped floor's passes close enough that no ridge between them stands taller than this
+    // (program units): a pocket's floor must stay below its plug's face. 0: as far apart as the
+    // cut is wide at the surface.
+    double floorRidge = 0;
     // A plug's floor cleared by an end mill of this diameter (program units) in a program of
     // its own, which `clearToolProgram` asks for; 0: the V-bit clears it.
     double clearTool = 0;

@@ -1,5 +1,6 @@
 #include "generation/program/inlay_depths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -20,6 +21,10 @@ InlayDepths SettleInlayDepths(const InlayDepthsGiven& given, ProgramUnits units)
     depths.flat = given.flat.value_or(depths.depth / 3);
     depths.plugStart = given.plugStart.value_or(depths.depth - depths.glueGap - depths.flat);
     return depths;
+}
+
+double PocketFloorRidge(const InlayDepths& depths) {
+    return std::max(depths.depth - depths.plugStart - depths.glueGap, depths.depth / 20);
 }
 
 double PlugReach(double plugStart, double bitAngle) {

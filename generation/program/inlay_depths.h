@@ -34,6 +34,11 @@ double DefaultGlueGap(ProgramUnits units);
 // The depths with their defaults: F is a third of D, S is D - G - F.
 InlayDepths SettleInlayDepths(const InlayDepthsGiven& given, ProgramUnits units);
 
+// The tallest ridge the pocket's floor may keep between its passes: the plug, pressed in until
+// its flanks touch, brings its face down to S, and the ridges stay the glue gap below it (F
+// with the usual rule); never less than a twentieth of D.
+double PocketFloorRidge(const InlayDepths& depths);
+
 // How far beyond the letters a V-bit of `bitAngle` degrees reaches at the plug's surface when
 // its cut starts `plugStart` below it: the plug's border must be wider.
 double PlugReach(double plugStart, double bitAngle);

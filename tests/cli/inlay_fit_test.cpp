@@ -110,7 +110,8 @@ void PrintTo(const FitCase& c, std::ostream* os) {
 
 class InlayFitTest : public CommandLineTest, public ::testing::WithParamInterface<FitCase> {
   protected:
-    // "T" with a foot serif, and "U" the same "T" without it: the same box, one part less.
+    // "T" with a foot serif, and "U" the same "T" without it: the same box, one part less; "I"
+    // a block wide enough for a floor.
     std::string SerifFont() const {
         CraftedFont font;
         const std::vector<ContourPoint> bar = {{0, 750}, {0, 1000}, {800, 1000}, {800, 750}};
@@ -118,6 +119,7 @@ class InlayFitTest : public CommandLineTest, public ::testing::WithParamInterfac
         const std::vector<ContourPoint> serif = {{100, 0}, {100, 200}, {700, 200}, {700, 0}};
         font.characters.push_back({U'T', {{bar, stem, serif}, 900}});
         font.characters.push_back({U'U', {{bar, stem}, 900}});
+        font.characters.push_back({U'I', {{{{0, 0}, {0, 1000}, {800, 1000}, {800, 0}}}, 900}});
         return WriteFont(font, folder_ / "serif.ttf").string();
     }
 
@@ -244,6 +246,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 true,
                 "1.5"},
+        // A letter wide enough that the pocket's floor is cleared in passes: the ridges between
+        // them stay below the plug's face.
+        FitCase{"PocketFloorInPasses",
+                "I",
+                "I",
+                true,
+                "10",
+                {"--inlay-depth", "1.5"},
+                {"--border", "2"},
+                0.5,
+                0.5,
+                {},
+                true},
         // The control: a plug carved from the letter without its foot serif.
         FitCase{"DroppedSerif",
                 "T",

@@ -220,6 +220,13 @@ TEST_F(InlayTest, WhatTheCommandLineRefusesIsRefusedWhereItIsTyped) {
         }));
         EXPECT_EQ(bench->Inlaying(), InlayChoices{});
     }
+    // A pocket reads the pair's glue gap too: its floor's ridges keep below the plug's face.
+    EXPECT_FALSE(ChooseInlay([](InlayDialog& d) {
+        d.Half->setCurrentIndex(1);
+        Type(d, InlayField::GlueGap, "0.1234");
+        EXPECT_TRUE(d.Problem->text().contains(QStringLiteral("最多三位小数")))
+            << d.Problem->text().toStdString();
+    }));
     // The border just beyond the bit's reach is taken.
     EXPECT_TRUE(ChooseInlay([](InlayDialog& d) {
         d.Half->setCurrentIndex(2);
