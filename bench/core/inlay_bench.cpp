@@ -10,6 +10,7 @@
 #include "generation/paths/outline_source.h"
 #include "generation/paths/text_paths.h"
 #include "generation/program/engraving_run.h"
+#include "generation/program/inlay_depths.h"
 #include "tests/support/test_fonts.h"
 
 namespace {
@@ -28,9 +29,11 @@ double HalfMilliseconds(const std::string& text, const std::string& fontFile, do
     settings.unitSize = UnitSize{3, static_cast<std::int64_t>(emMm * 1000), 2'000, -1'000};
     ControllerWords controller;
     controller.feed = 300'000;  // thousandths
-    StrategySettings strategy{Strategy::VCarve, 90, 5.0};
+    const InlayDepths depths = SettleInlayDepths({}, ProgramUnits::Millimetres);
+    StrategySettings strategy{Strategy::VCarve, 90, depths.depth};
     strategy.inlay = half;
-    strategy.plugStart = 5 - 0.5 - 5.0 / 3;
+    strategy.plugStart = depths.plugStart;
+    if (half == Inlay::Pocket) strategy.floorRidge = PocketFloorRidge(depths);
     LayoutSettings layout{.shaped = true};
     layout.pointLimit = false;
     if (half == Inlay::Plug) layout.borderMargin = borderMm / emMm;
