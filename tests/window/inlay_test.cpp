@@ -23,24 +23,6 @@ using namespace test_support;
 
 namespace {
 
-MachineSettings SizedInMm() {
-    MachineSettings settings;
-    settings.controllerReady = true;
-    settings.controller = {250'000, 80'500, ProgramUnits::Millimetres, 12'000'000, 0};
-    settings.textHeight = 12'500;
-    return settings;
-}
-
-const QStringList kSizedInMm = {QStringLiteral("--feed"),         QStringLiteral("250"),
-                                QStringLiteral("--plunge-feed"),  QStringLiteral("80.5"),
-                                QStringLiteral("--units"),        QStringLiteral("mm"),
-                                QStringLiteral("--spindle"),      QStringLiteral("12000"),
-                                QStringLiteral("--spindle-wait"), QStringLiteral("0"),
-                                QStringLiteral("--text-height"),  QStringLiteral("12.5"),
-                                QStringLiteral("--travel"),       QStringLiteral("2"),
-                                QStringLiteral("--depth"),        QStringLiteral("-1"),
-                                QStringLiteral("--strategy"),     QStringLiteral("vcarve")};
-
 void Type(InlayDialog& d, InlayField field, const char* text) {
     d.Field(field)->setText(QString::fromUtf8(text));
     // As typing does: a depth that followed the others becomes the user's own.
@@ -51,7 +33,7 @@ class InlayTest : public FreshBenchTest {
   protected:
     void SetUp() override {
         FreshBenchTest::SetUp();
-        bench->SetSettings(SizedInMm());
+        bench->SetSettings(MmAtTextHeight());
         bench->VCarve->trigger();
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPointSize(36);
@@ -89,7 +71,8 @@ class InlayTest : public FreshBenchTest {
         QStringList arguments = {QStringLiteral("--font"), QStringLiteral("DejaVu Sans"),
                                  QStringLiteral("--height"),
                                  QString::number(form->Testo->CanvasFont().Height)};
-        arguments << kSizedInMm << options << QStringLiteral("Sf");
+        arguments << kMmAtTextHeight << QStringLiteral("--strategy") << QStringLiteral("vcarve")
+                  << options << QStringLiteral("Sf");
         cli.start(QStringLiteral(SCRIVAFRESA_CLI), arguments);
         EXPECT_TRUE(cli.waitForFinished(60000));
         EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();

@@ -24,23 +24,6 @@ using namespace test_support;
 
 namespace {
 
-MachineSettings SizedInMm() {
-    MachineSettings settings;
-    settings.controllerReady = true;
-    settings.controller = {250'000, 80'500, ProgramUnits::Millimetres, 12'000'000, 0};
-    settings.textHeight = 12'500;
-    return settings;
-}
-
-const QStringList kSizedInMm = {QStringLiteral("--feed"),         QStringLiteral("250"),
-                                QStringLiteral("--plunge-feed"),  QStringLiteral("80.5"),
-                                QStringLiteral("--units"),        QStringLiteral("mm"),
-                                QStringLiteral("--spindle"),      QStringLiteral("12000"),
-                                QStringLiteral("--spindle-wait"), QStringLiteral("0"),
-                                QStringLiteral("--text-height"),  QStringLiteral("12.5"),
-                                QStringLiteral("--travel"),       QStringLiteral("2"),
-                                QStringLiteral("--depth"),        QStringLiteral("-1")};
-
 class LayoutTest : public FreshBenchTest {
   protected:
     void ChooseDejaVuSans() {
@@ -86,7 +69,7 @@ class LayoutTest : public FreshBenchTest {
         QStringList arguments = {QStringLiteral("--font"), QStringLiteral("DejaVu Sans"),
                                  QStringLiteral("--height"),
                                  QString::number(form->Testo->CanvasFont().Height)};
-        arguments << kSizedInMm << options << text;
+        arguments << kMmAtTextHeight << options << text;
         cli.start(QStringLiteral(SCRIVAFRESA_CLI), arguments);
         EXPECT_TRUE(cli.waitForFinished(60000));
         EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
@@ -111,13 +94,13 @@ class LaidOutJobTest : public LayoutTest, public ::testing::WithParamInterface<L
 
 TEST_P(LaidOutJobTest, SavedFromTheWindowIsTheCommandLinesProgram) {
     const LaidOutJob& job = GetParam();
-    bench->SetSettings(SizedInMm());
+    bench->SetSettings(MmAtTextHeight());
     ChooseDejaVuSans();
     const QString text = QString::fromUtf8(job.text);
     ASSERT_TRUE(EnterLines(text));
     ChooseLayout(job.set);
     // Choosing the machine again keeps the layout.
-    bench->SetSettings(SizedInMm());
+    bench->SetSettings(MmAtTextHeight());
     bench->GenerateProgram->trigger();
     form->WaitForRuns();
     ASSERT_TRUE(desktop.errors.empty()) << desktop.errors.front().toStdString();
@@ -240,7 +223,7 @@ TEST(LayoutSettingsOfTest, GivesTheCommandLinesLayoutForTheSameNumbers) {
 }
 
 TEST_F(LayoutTest, TheDialogPreviewsTheRunsPathsAndSaysWhenTheRadiusIsTooSmall) {
-    bench->SetSettings(SizedInMm());
+    bench->SetSettings(MmAtTextHeight());
     ASSERT_TRUE(EnterLines(QStringLiteral("Scriva\nFresa")));
     ChooseLayout([](LayoutDialog& d) {
         EXPECT_TRUE(d.Kerning->isEnabled());
@@ -274,7 +257,7 @@ TEST_F(LayoutTest, WithoutATextHeightNothingIsLaidOut) {
 
 // A work area measures from the bottom-left X0 Y0, as on the command line.
 TEST_F(LayoutTest, AnOriginOtherThanBottomLeftIsRefusedWithAWorkArea) {
-    MachineSettings settings = SizedInMm();
+    MachineSettings settings = MmAtTextHeight();
     settings.workArea = WorkArea{300'000, 200'000};
     bench->SetSettings(settings);
     form->TestoDaScrivere->setText(QStringLiteral("Sf"));
@@ -289,7 +272,7 @@ TEST_F(LayoutTest, AnOriginOtherThanBottomLeftIsRefusedWithAWorkArea) {
 
 // A stroke face has no column forms: refused at the run, as the command line refuses it.
 TEST_F(LayoutTest, AStrokeFaceIsNotSetInColumns) {
-    bench->SetSettings(SizedInMm());
+    bench->SetSettings(MmAtTextHeight());
     QFont stroke(QStringLiteral("Hershey Roman Simplex"));
     stroke.setPointSize(36);
     desktop.fontAnswer = stroke;
@@ -307,7 +290,7 @@ TEST_F(LayoutTest, AStrokeFaceIsNotSetInColumns) {
 // A corner rounder than the margin would come nearer the text than the margin: refused at the
 // run, as the command line refuses it, and said in the preview.
 TEST_F(LayoutTest, ABorderCornerRounderThanItsMarginIsRefused) {
-    bench->SetSettings(SizedInMm());
+    bench->SetSettings(MmAtTextHeight());
     form->TestoDaScrivere->setText(QStringLiteral("Sf"));
     ChooseLayout([](LayoutDialog& d) {
         d.BorderMargin->setValue(2);
@@ -345,7 +328,7 @@ TEST_F(LayoutTest, TheEditShowsTheLinesJoinedAndTakesNoTypingUntilCleared) {
 
 // A batch begins from the lines themselves, not from the edit's picture of them.
 TEST_F(LayoutTest, ABatchBeginsFromTheLines) {
-    bench->SetSettings(SizedInMm());
+    bench->SetSettings(MmAtTextHeight());
     ASSERT_TRUE(EnterLines(QStringLiteral("Scriva\nFresa")));
     QString begun;
     bench->runBatchDialog = [&](BatchDialog& dialog) { begun = dialog.Template->text(); };
