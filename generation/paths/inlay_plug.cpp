@@ -148,6 +148,9 @@ ToolPaths PlugPaths(const PlacedGlyphs& glyphs, const PathBox& text, double marg
         // take the ridge down to the pocket's floor.
         settings.tipWidth = cut.tipWidth;
         settings.maxDepth = cut.depth;
+        // The pocket's floor, turned over, lies at the start less the depth: never below the
+        // surface unless the plug starts deeper than the pocket goes.
+        settings.clearFloor = cut.start > cut.depth;
         for (ToolPath& pocket : VCarvePaths(shapes.letters, settings)) {
             for (PathPoint& p : pocket.points) p.depth = cut.start - p.depth;
             for (ToolPath& ridge : BelowTheSurface(pocket)) paths.push_back(std::move(ridge));

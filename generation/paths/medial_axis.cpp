@@ -280,7 +280,7 @@ ToolPaths VCarvePaths(const GlyphContours& contours, const VCarveSettings& setti
             Append(points, {p.x, p.y, capped ? std::min(depth, cap) : depth});
             lastDepth = depth;
         });
-    if (!capped) return paths;
+    if (!capped || !settings.clearFloor) return paths;
 
     // Where the region is wider than the cone at the cap, its floor is cleared at the cap in
     // inward passes, each no farther from the last than the cut is wide at the surface.

@@ -35,6 +35,9 @@ struct VCarveSettings {
     // The floor's passes close enough that no ridge between them stands taller than this, in
     // pixels; 0: as far apart as the cut is wide at the surface.
     double floorRidge = 0;
+    // Whether a capped cut's floor is cleared at all: false leaves out the flat passes (and the
+    // cost of their insets) for a caller that would throw them away.
+    bool clearFloor = true;
     // Branches into convex corners where the outline turns by less than this (degrees) are left
     // out: they only mark the flattening of a curve.
     double cornerTurn = 20.0;

@@ -166,5 +166,31 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, VCarveChains,
                                            ChainCase{"l", U'l', 3, 0}, ChainCase{"I", U'I', 3, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A capped cut without its floor is the capped cut's own paths along the axis, exactly, and
+// nothing flat.
+TEST(VCarveFloor, LeftOutAloneWhenNotCleared) {
+    const GlyphContours contours = TraceGlyph(kDejaVuSans, 0, U'O', kEm);
+    VCarveSettings settings;
+    settings.maxDepth = 0.5;
+    const ToolPaths cleared = VCarvePaths(contours, settings);
+    settings.clearFloor = false;
+    const ToolPaths uncleared = VCarvePaths(contours, settings);
+    ASSERT_FALSE(uncleared.empty());
+    ASSERT_LT(uncleared.size(), cleared.size());
+    for (std::size_t i = 0; i < cleared.size(); ++i) {
+        if (i >= uncleared.size()) {
+            EXPECT_EQ(cleared[i].group, 1) << "path " << i;
+            continue;
+        }
+        EXPECT_EQ(uncleared[i].group, 0) << "path " << i;
+        ASSERT_EQ(uncleared[i].points.size(), cleared[i].points.size()) << "path " << i;
+        for (std::size_t k = 0; k < cleared[i].points.size(); ++k) {
+            EXPECT_EQ(uncleared[i].points[k].x, cleared[i].points[k].x);
+            EXPECT_EQ(uncleared[i].points[k].y, cleared[i].points[k].y);
+            EXPECT_EQ(uncleared[i].points[k].depth, cleared[i].points[k].depth);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace scrivafresa
