@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <queue>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,12 +26,24 @@ class GlyphLinker {
     GlyphLinker(const ToolPaths& paths, const std::vector<std::size_t>& members,
                 const LinkCosts& costs)
         : costs_(costs), kind_(paths[members.front()].depth) {
+        std::size_t points = 0;
+        for (std::size_t m : members) points += paths[m].points.size();
+        index_.reserve(points);
+        nodes_.reserve(points);
         for (std::size_t m : members) AddChain(paths[m]);
         SplitAtMeetings();
         entries_.resize(nodes_.size());
         for (std::size_t c = 0; c < chains_.size(); ++c) ListEntries(c);
         grooves_.resize(nodes_.size());
         left_ = chains_.size();
+        // A chain's entry by a lift is its shallowest point, wherever the tool is: found once,
+        // not at each weighing of a lift against the groove.
+        liftEntries_.reserve(chains_.size());
+        liftPlunges_.reserve(chains_.size());
+        for (const Chain& chain : chains_) {
+            liftEntries_.push_back(ShallowestEntry(chain));
+            liftPlunges_.push_back(PlungeSeconds(chain.nodes[liftEntries_.back()]));
+        }
     }
 
     ToolPaths Link(const ToolPath& model) {
@@ -52,7 +63,7 @@ class GlyphLinker {
                 }
                 // Along the groove to the nearest branch left, unless a lift to the best start
                 // left is quicker.
-                const std::vector<int> way = GrooveTo(at);
+                const std::vector<int>& way = GrooveTo(at);
                 if (way.empty()) break;
                 // Most ways are quicker than any lift and plunge at all, whatever the rapid:
                 // only the others weigh the best start, which looks at every chain left.
@@ -171,14 +182,25 @@ class GlyphLinker {
 
     // Lifting at `from` (or starting, when -1), a rapid above the work and a plunge at `to`.
     double LiftSeconds(int from, int to) const {
-        const double z = costs_.liftAcceleration;
-        double seconds = MoveSeconds(costs_.travelHeight + DepthMm(to), costs_.plungeFeed, z);
-        if (from >= 0) {
-            seconds += MoveSeconds(costs_.travelHeight + DepthMm(from), costs_.liftRate, z);
-            seconds += MoveSeconds(Gap(from, to) * costs_.mmPerPixel, costs_.rapidRate,
-                                   costs_.acceleration);
-        }
+        double seconds = PlungeSeconds(to);
+        if (from >= 0) seconds = RapidSeconds(from, to, seconds + OutSeconds(from));
         return seconds;
+    }
+
+    double PlungeSeconds(int to) const {
+        return MoveSeconds(costs_.travelHeight + DepthMm(to), costs_.plungeFeed,
+                           costs_.liftAcceleration);
+    }
+
+    double OutSeconds(int from) const {
+        return MoveSeconds(costs_.travelHeight + DepthMm(from), costs_.liftRate,
+                           costs_.liftAcceleration);
+    }
+
+    // `upAndDown` (the plunge and the lift) and the rapid between.
+    double RapidSeconds(int from, int to, double upAndDown) const {
+        return upAndDown + MoveSeconds(Gap(from, to) * costs_.mmPerPixel, costs_.rapidRate,
+                                       costs_.acceleration);
     }
 
     // Less than LiftSeconds from `from` to any node: a lift and a plunge to the surface, no
@@ -190,26 +212,42 @@ class GlyphLinker {
                (1 - 1e-9);
     }
 
+    // Where a lift enters `chain`: an open one at its shallower end, a closed one at its
+    // shallowest point, the first of equals.
+    std::size_t ShallowestEntry(const Chain& chain) const {
+        const std::size_t last = chain.nodes.size() - 1;
+        std::size_t entry = 0;
+        if (chain.closed) {
+            for (std::size_t k = 1; k <= last; ++k)
+                if (DepthMm(chain.nodes[k]) < DepthMm(chain.nodes[entry])) entry = k;
+        } else if (DepthMm(chain.nodes[last]) < DepthMm(chain.nodes[0])) {
+            entry = last;
+        }
+        return entry;
+    }
+
     // The chain left to cut whose entry takes least time to reach from `at` by a lift (from the
     // glyph's first point when -1): so the shallowest end, unless a deeper one is much nearer.
     std::pair<int, std::size_t> BestStart(int at) const {
         std::pair<int, std::size_t> best{-1, 0};
         double bestSeconds = std::numeric_limits<double>::infinity();
+        const double out = at >= 0 ? OutSeconds(at) : 0;
         for (std::size_t c = 0; c < chains_.size(); ++c) {
             const Chain& chain = chains_[c];
             if (chain.cut) continue;
-            const std::size_t last = chain.nodes.size() - 1;
-            std::size_t entry = 0;
-            if (chain.closed) {
-                for (std::size_t k = 1; k <= last; ++k)
-                    if (DepthMm(chain.nodes[k]) < DepthMm(chain.nodes[entry])) entry = k;
-            } else if (DepthMm(chain.nodes[last]) < DepthMm(chain.nodes[0])) {
-                entry = last;
-            }
+            const std::size_t entry = liftEntries_[c];
             const int node = chain.nodes[entry];
-            // Without a lift to weigh, the shallowest entry; the gap only breaks ties.
-            const double seconds =
-                at >= 0 ? LiftSeconds(at, node) : DepthMm(node) * 1e6 + nodes_[node].x;
+            double seconds = 0;
+            if (at >= 0) {
+                // The rapid only adds: a chain whose plunge and lift alone take no less than
+                // the best is passed by without weighing its gap.
+                const double upAndDown = liftPlunges_[c] + out;
+                if (!(upAndDown < bestSeconds)) continue;
+                seconds = RapidSeconds(at, node, upAndDown);
+            } else {
+                // Without a lift to weigh, the shallowest entry; the gap only breaks ties.
+                seconds = DepthMm(node) * 1e6 + nodes_[node].x;
+            }
             if (seconds < bestSeconds) {
                 bestSeconds = seconds;
                 best = {static_cast<int>(c), entry};
@@ -286,8 +324,9 @@ class GlyphLinker {
     }
 
     // The shortest way along the grooves cut so far from `from` to a node where a chain left to
-    // cut can be entered, `from` first; empty when no such node is reachable.
-    std::vector<int> GrooveTo(int from) {
+    // cut can be entered, `from` first; empty when no such node is reachable. It stands until
+    // the next search.
+    const std::vector<int>& GrooveTo(int from) {
         // The search's marks are kept from search to search and only those it set are cleared:
         // a glyph of thousands of points is searched once for each of its branches.
         if (distance_.size() != nodes_.size()) {
@@ -300,14 +339,18 @@ class GlyphLinker {
             distance_[node] = d;
             previous_[node] = before;
         };
-        using Item = std::pair<double, int>;
-        std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+        // A heap in storage kept from search to search.
+        std::vector<std::pair<double, int>>& queue = queue_;
+        queue.clear();
+        const std::greater<> later;
         reach(from, 0, -1);
-        queue.push({0, from});
-        std::vector<int> way;
+        queue.push_back({0, from});
+        std::vector<int>& way = way_;
+        way.clear();
         while (!queue.empty()) {
-            const auto [d, node] = queue.top();
-            queue.pop();
+            std::pop_heap(queue.begin(), queue.end(), later);
+            const auto [d, node] = queue.back();
+            queue.pop_back();
             if (d > distance_[node]) continue;
             if (node != from && EntryAt(node).first >= 0) {
                 for (int n = node; n >= 0; n = previous_[n]) way.push_back(n);
@@ -317,7 +360,8 @@ class GlyphLinker {
             for (const auto& [next, length] : grooves_[node])
                 if (d + length < distance_[next]) {
                     reach(next, d + length, node);
-                    queue.push({d + length, next});
+                    queue.push_back({d + length, next});
+                    std::push_heap(queue.begin(), queue.end(), later);
                 }
         }
         for (int node : reached_) distance_[node] = std::numeric_limits<double>::infinity();
@@ -407,11 +451,15 @@ class GlyphLinker {
     std::vector<Chain> chains_;
     std::vector<std::vector<std::pair<int, std::size_t>>> entries_;  // chain and place, per node
     std::vector<std::vector<std::pair<int, double>>> grooves_;       // cut neighbours, per node
+    std::vector<std::size_t> liftEntries_;                           // ShallowestEntry, per chain
+    std::vector<double> liftPlunges_;                                // the plunge at it
     std::size_t left_ = 0;
     int last_ = -1;                 // the node of the last point appended
     std::vector<double> distance_;  // GrooveTo's, infinite between searches
     std::vector<int> previous_;
     std::vector<int> reached_;
+    std::vector<std::pair<double, int>> queue_;
+    std::vector<int> way_;
     mutable std::vector<Move> moves_;  // GrooveSeconds's, kept for its storage
 };
 

@@ -172,6 +172,40 @@ TEST(AxisLinkingTest, WeighsTheGroovesTurns) {
     EXPECT_EQ(LinkAxisPaths(made(true), costs, always).size(), 2u);
 }
 
+// After a lift the tool goes to the start quickest to reach by a lift, rapid and plunge, in
+// whichever order the glyph's paths come: a deeper end wins when it is near enough to make up
+// for its longer plunge. From (10, 0) on the surface, at 1 mm a pixel on GRBL's defaults, a
+// shallow end 7 mm away takes 3.46 s, one 2 mm deep and 2 mm away 3.09 s, one 4 mm deep 3.49 s;
+// their other ends are deeper still.
+TEST(AxisLinkingTest, StartsAfterALiftWhereTheLiftIsQuickest) {
+    struct Case {
+        double nearDepth;
+        bool nearFirst;
+        bool nearWins;
+    };
+    for (const Case& c :
+         {Case{2, true, true}, Case{2, false, true}, Case{4, true, false}, Case{4, false, false}}) {
+        auto pathOf = [](std::vector<PathPoint> points) {
+            ToolPath path;
+            path.points = std::move(points);
+            path.depth = PathDepth::Varying;
+            return path;
+        };
+        const ToolPath first = pathOf({{0, 0, 0}, {10, 0, 0}});
+        const ToolPath near = pathOf({{12, 5, c.nearDepth + 3}, {12, 0, c.nearDepth}});
+        const ToolPath far = pathOf({{17, 0, 0}, {20, 0, 1}});
+        const ToolPaths made{first, c.nearFirst ? near : far, c.nearFirst ? far : near};
+        const ToolPaths linked = LinkAxisPaths(made, {}, always);
+        ASSERT_EQ(linked.size(), 3u) << c.nearDepth << c.nearFirst;
+        EXPECT_EQ(linked[0].points.front(), first.points.front());
+        const PathPoint second = linked[1].points.front(), third = linked[2].points.front();
+        EXPECT_EQ(second, c.nearWins ? near.points.back() : far.points.front())
+            << c.nearDepth << c.nearFirst;
+        EXPECT_EQ(third, c.nearWins ? far.points.front() : near.points.back())
+            << c.nearDepth << c.nearFirst;
+    }
+}
+
 // V-carve paths start at their shallow end; passes of a group, paths the program leaves out and
 // glyphs of one path are kept as they are.
 TEST(AxisLinkingTest, KeepsPassesUnwrittenPathsAndLonePaths) {
