@@ -15,6 +15,7 @@
 
 #include "generation/program/numbers.h"
 #include "generation/program/program_text.h"
+#include "window/field_problems.h"
 #include "window/inlay_profile.h"
 #include "window/machine_settings.h"
 #include "window/window_wording.h"
@@ -50,11 +51,7 @@ struct InlayReading {
     InlayChoices choices;
     double margin = 0;
     std::array<QString, kInlayFields> problems;
-    bool Ok() const {
-        for (const QString& problem : problems)
-            if (!problem.isEmpty()) return false;
-        return true;
-    }
+    bool Ok() const { return NoFieldProblems(problems); }
 };
 
 InlayReading ReadInlayTexts(const InlayTexts& texts) {
@@ -333,16 +330,7 @@ bool InlayDialog::Update() {
             reading.margin > 0 && depths.plugStart < 0 ? InlayField::PlugStart : InlayField::Border;
         reading.problems[Index(at)] = problem;
     }
-    QString first;
-    for (std::size_t i = 0; i < kInlayFields; ++i) {
-        Fields[i]->setToolTip(reading.problems[i]);
-        Fields[i]->setStyleSheet(reading.problems[i].isEmpty() ? QString()
-                                                               : QStringLiteral("color: #C00000"));
-        if (first.isEmpty() && !reading.problems[i].isEmpty())
-            first = form_->labelForField(Fields[i])->property("text").toString() +
-                    QStringLiteral("：") + reading.problems[i];
-    }
-    Problem->setText(first);
+    Problem->setText(ShowFieldProblems(*form_, Fields, reading.problems));
     Notice->setText(inlay && job_.maxDepth
                         ? QStringLiteral("镶嵌时凹槽和凸块的深度由镶嵌深度 D 决定，"
                                          "不用“机床设置”中的最大深度。")

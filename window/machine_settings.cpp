@@ -27,6 +27,7 @@
 #include "generation/program/numbers.h"
 #include "generation/program/program_text.h"
 #include "window/field_heights.h"
+#include "window/field_problems.h"
 #include "window/main_window.h"
 
 namespace scrivafresa {
@@ -113,9 +114,7 @@ bool operator==(const MachineSettings& a, const MachineSettings& b) {
 }
 
 bool SettingsReading::Ok() const {
-    for (const QString& problem : problems)
-        if (!problem.isEmpty()) return false;
-    return true;
+    return NoFieldProblems(problems);
 }
 
 SettingsReading ReadSettingTexts(const SettingTexts& texts) {
@@ -568,15 +567,7 @@ void MachineSettingsDialog::accept() {
         reading.settings.controller.passes > 1)
         reading.problems[Index(SettingField::Passes)] =
             QStringLiteral("只有激光机走多遍：主轴机床的第二遍只会在同一深度重切同一条槽");
-    QString first;
-    for (std::size_t i = 0; i < kSettingFields; ++i) {
-        Fields[i]->setToolTip(reading.problems[i]);
-        Fields[i]->setStyleSheet(reading.problems[i].isEmpty() ? QString()
-                                                               : QStringLiteral("color: #C00000"));
-        if (first.isEmpty() && !reading.problems[i].isEmpty())
-            first = form_->labelForField(Fields[i])->property("text").toString() +
-                    QStringLiteral("：") + reading.problems[i];
-    }
+    const QString first = ShowFieldProblems(*form_, Fields, reading.problems);
     Problem->setText(first);
     // A wrapped reason needs more lines than the empty label had: the dialog grows to show it.
     if (!first.isEmpty()) adjustSize();

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "generation/geometry/glyph_region.h"
+#include "generation/paths/floor_rings.h"
 #include "generation/paths/medial_axis.h"
 
 namespace scrivafresa {
@@ -166,23 +167,8 @@ ToolPaths PlugFloorPaths(const PlacedGlyphs& glyphs, const PathBox& text, double
     const PlugShapes shapes = ShapesOf(glyphs, text, margin, radius, cut, reach);
     // Rings from the floor's edge inwards, each no farther from the last than 0.7 of the
     // mill's width, so that the corners between them are cleared too.
-    ToolPaths paths;
-    RegionPolygons ring = InsetRegion(FloorOf(shapes.area, cut), cut.clearTool / 2, cut.tolerance);
-    for (int pass = 0; pass < kMaxClearingPasses && !ring.empty(); ++pass) {
-        for (auto& polygon : RegionContours(ring)) {
-            if (polygon.size() < 2) continue;
-            ToolPath path;
-            path.closed = true;
-            path.depth = PathDepth::Varying;
-            path.group = 1;
-            path.points.reserve(polygon.size());
-            for (const PlanePoint& p : polygon)
-                path.points.push_back({p.x, p.y, cut.start + cut.depth});
-            paths.push_back(std::move(path));
-        }
-        ring = InsetRegion(ring, 0.7 * cut.clearTool, cut.tolerance);
-    }
-    return paths;
+    return InsetRings(FloorOf(shapes.area, cut), cut.clearTool / 2, 0.7 * cut.clearTool,
+                      cut.start + cut.depth, cut.tolerance);
 }
 
 }  // namespace scrivafresa

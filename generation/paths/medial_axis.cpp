@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "generation/geometry/glyph_region.h"
 #include "generation/geometry/medial_axis_graph.h"
+#include "generation/paths/floor_rings.h"
 
 namespace scrivafresa {
 namespace {
@@ -289,22 +291,9 @@ ToolPaths VCarvePaths(const GlyphContours& contours, const VCarveSettings& setti
     const double stepover = settings.floorRidge > 0 && std::isfinite(settings.floorRidge)
                                 ? std::min(1.8 * radius, 2 * (settings.floorRidge * tangent + tip))
                                 : 1.8 * radius;
-    // Shrinking by a and then by b is shrinking by a + b, and each pass shrinks a smoother
-    // polygon than the glyph's own.
-    RegionPolygons inset = InsetRegion(region, radius, tolerance);
-    for (int pass = 0; pass < kMaxClearingPasses && !inset.empty(); ++pass) {
-        for (auto& polygon : RegionContours(inset)) {
-            if (polygon.size() < 2) continue;
-            ToolPath path;
-            path.closed = true;
-            path.depth = PathDepth::Varying;
-            path.group = 1;
-            path.points.reserve(polygon.size());
-            for (const PlanePoint& p : polygon) path.points.push_back({p.x, p.y, cap});
-            paths.push_back(std::move(path));
-        }
-        inset = InsetRegion(inset, stepover, tolerance);
-    }
+    ToolPaths floor = InsetRings(region, radius, stepover, cap, tolerance);
+    paths.insert(paths.end(), std::make_move_iterator(floor.begin()),
+                 std::make_move_iterator(floor.end()));
     return paths;
 }
 
