@@ -1,6 +1,7 @@
 #include "generation/paths/axis_linking.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -23,15 +24,18 @@ double MoveSeconds(double length, double rate, double acceleration) {
 // One glyph's axis paths as a graph: the points where they meet are shared nodes.
 class GlyphLinker {
   public:
+    // `extremes`: the least and greatest x and y of all the paths, which a trimmed branch
+    // must not take with it.
     GlyphLinker(const ToolPaths& paths, const std::vector<std::size_t>& members,
-                const LinkCosts& costs)
-        : costs_(costs), kind_(paths[members.front()].depth) {
+                const LinkCosts& costs, const std::array<double, 4>& extremes)
+        : costs_(costs), kind_(paths[members.front()].depth), extremes_(extremes) {
         std::size_t points = 0;
         for (std::size_t m : members) points += paths[m].points.size();
         index_.reserve(points);
         nodes_.reserve(points);
         for (std::size_t m : members) AddChain(paths[m]);
         SplitAtMeetings();
+        if (kind_ == PathDepth::Varying && costs_.branchTrim > 0) TrimBranches();
         entries_.resize(nodes_.size());
         for (std::size_t c = 0; c < chains_.size(); ++c) ListEntries(c);
         grooves_.resize(nodes_.size());
@@ -152,6 +156,61 @@ class GlyphLinker {
             }
         }
         chains_ = std::move(split);
+    }
+
+    // How far the cut at a node of `chain` reaches at the surface from its point.
+    double Reach(const Chain& chain, std::size_t k) const {
+        return std::max(0.0, chain.depths[k]) * costs_.bitTangent + costs_.tipHalf;
+    }
+
+    // Leaves out the branches that run from a junction out to the outline and cut nothing more
+    // than branchTrim beyond the junction's own cut: most are where a curve was flattened into
+    // corners, and each costs the machine a stop and a turn back. The cut at a point reaches
+    // no further than the junction's, widened by the gap between them and their reaches'
+    // difference; a junction keeps at least one of its chains, so it is still cut, and the
+    // points that set the extents are kept.
+    void TrimBranches() {
+        std::vector<int> ends(nodes_.size());
+        for (const Chain& chain : chains_) {
+            if (chain.closed) continue;
+            ++ends[chain.nodes.front()];
+            ++ends[chain.nodes.back()];
+        }
+        std::vector<Chain> kept;
+        kept.reserve(chains_.size());
+        for (Chain& chain : chains_) {
+            const std::size_t last = chain.nodes.size() - 1;
+            const int front = chain.nodes.front(), back = chain.nodes.back();
+            const bool trimmable =
+                !chain.closed && front != back &&
+                ((ends[front] == 1 && ends[back] > 1) || (ends[back] == 1 && ends[front] > 1)) &&
+                std::none_of(chain.nodes.begin(), chain.nodes.end(),
+                             [&](int n) { return AtExtreme(nodes_[n]); });
+            if (trimmable) {
+                const std::size_t at = ends[front] > 1 ? 0 : last;
+                const Node& junction = nodes_[chain.nodes[at]];
+                const double reach = Reach(chain, at);
+                double beyond = 0;
+                for (std::size_t k = 0; k <= last; ++k) {
+                    const Node& n = nodes_[chain.nodes[k]];
+                    beyond = std::max(beyond, std::hypot(n.x - junction.x, n.y - junction.y) +
+                                                  Reach(chain, k) - reach);
+                }
+                if (beyond <= costs_.branchTrim) {
+                    --ends[chain.nodes[at]];
+                    --ends[chain.nodes[last - at]];
+                    continue;
+                }
+            }
+            kept.push_back(std::move(chain));
+        }
+        chains_ = std::move(kept);
+    }
+
+    // Whether the point sets the extents, which stay as they are.
+    bool AtExtreme(const Node& n) const {
+        return n.x == extremes_[0] || n.x == extremes_[1] || n.y == extremes_[2] ||
+               n.y == extremes_[3];
     }
 
     // Where a chain may be entered: an open one at either end, a closed one at any point.
@@ -446,6 +505,7 @@ class GlyphLinker {
 
     const LinkCosts& costs_;
     PathDepth kind_;
+    std::array<double, 4> extremes_;  // left, right, top, bottom
     std::vector<Node> nodes_;
     std::unordered_map<PointKey, int, PointHash> index_;
     std::vector<Chain> chains_;
@@ -469,6 +529,15 @@ ToolPaths LinkAxisPaths(const ToolPaths& paths, const LinkCosts& costs,
                         const std::function<bool(const ToolPath&)>& written) {
     ToolPaths linked;
     linked.reserve(paths.size());
+    const double inf = std::numeric_limits<double>::infinity();
+    std::array<double, 4> extremes{inf, -inf, inf, -inf};
+    for (const ToolPath& path : paths) {
+        if (!written(path)) continue;
+        for (const PathPoint& p : path.points) {
+            extremes[0] = std::min(extremes[0], p.x), extremes[1] = std::max(extremes[1], p.x);
+            extremes[2] = std::min(extremes[2], p.y), extremes[3] = std::max(extremes[3], p.y);
+        }
+    }
     for (std::size_t begin = 0; begin < paths.size();) {
         std::size_t end = begin + 1;
         while (end < paths.size() && paths[end].character == paths[begin].character) ++end;
@@ -481,7 +550,8 @@ ToolPaths LinkAxisPaths(const ToolPaths& paths, const LinkCosts& costs,
             (axis ? members : others).push_back(i);
         }
         if (members.size() > 1) {
-            for (ToolPath& path : GlyphLinker(paths, members, costs).Link(paths[members.front()]))
+            for (ToolPath& path :
+                 GlyphLinker(paths, members, costs, extremes).Link(paths[members.front()]))
                 linked.push_back(std::move(path));
         } else {
             others.insert(others.begin(), members.begin(), members.end());

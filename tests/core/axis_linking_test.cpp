@@ -235,6 +235,67 @@ TEST(AxisLinkingTest, KeepsPassesUnwrittenPathsAndLonePaths) {
     EXPECT_EQ(linked[3], made[4]);
 }
 
+// A V-carve branch out to the outline is left out when the cut it adds reaches no further than
+// the trim beyond the junction's own cut (with a 90° bit, a reach as wide as the depth): a
+// flattened round end's branches are, a corner's is not. A junction keeps one chain, so a star
+// of such branches still cuts its middle; and a centre line, whose groove is as wide
+// everywhere, is never trimmed.
+TEST(AxisLinkingTest, LeavesOutBranchesThatCutNoFurtherThanTheTrim) {
+    auto pathOf = [](std::vector<PathPoint> points, PathDepth depth = PathDepth::Varying) {
+        ToolPath path;
+        path.points = std::move(points);
+        path.depth = depth;
+        return path;
+    };
+    LinkCosts costs;
+    costs.branchTrim = 0.01;
+    // Another glyph sets the extents, far around this one's.
+    ToolPath other = pathOf({{-20, -20, 0}, {20, 20, 0}});
+    other.character = 1;
+    // A stroke from (-10, 0) ending at (0, 0) with a reach of 1, and three branches from there.
+    const ToolPaths made{other, pathOf({{-10, 0, 0}, {-5, 0, 1}, {0, 0, 1}}),
+                         pathOf({{0, 0, 1}, {1.008, 0, 0}}),  // 0.008 beyond: left out
+                         pathOf({{0, 0, 1}, {0.5, 0.5, 0.3}, {0.7, 0.7, 0}}),  // within
+                         pathOf({{0, 0, 1}, {-0.8, 0.8, 0}})};  // a corner, 0.13 beyond
+    auto cut = [](const ToolPaths& paths) {
+        std::set<Point> points;
+        for (const ToolPath& path : paths)
+            for (const PathPoint& p : path.points) points.insert({p.x, p.y});
+        return points;
+    };
+    const std::set<Point> kept = cut(LinkAxisPaths(made, costs, always));
+    EXPECT_FALSE(kept.contains({1.008, 0}));
+    EXPECT_FALSE(kept.contains({0.7, 0.7}));
+    EXPECT_TRUE(kept.contains({-0.8, 0.8}));
+    EXPECT_TRUE(kept.contains({-10, 0}));
+
+    // A branch whose middle bulges beyond the junction's reach is kept, though its end is not.
+    const ToolPaths bulge{other, made[1], pathOf({{0, 0, 1}, {0.5, 0, 0.6}, {1.0, 0, 0}})};
+    EXPECT_TRUE(cut(LinkAxisPaths(bulge, costs, always)).contains({1.0, 0}));
+
+    // A flat tip widens every point's cut alike; a narrower bit's depth reaches less far.
+    LinkCosts narrow = costs;
+    narrow.bitTangent = 0.5;  // the branch's end now lies 0.5 beyond the junction's reach
+    EXPECT_TRUE(cut(LinkAxisPaths(made, narrow, always)).contains({1.008, 0}));
+    LinkCosts tipped = costs;
+    tipped.tipHalf = 0.2;
+    EXPECT_FALSE(cut(LinkAxisPaths(made, tipped, always)).contains({1.008, 0}));
+
+    const ToolPaths star{other, pathOf({{0, 0, 1}, {1.005, 0, 0}}),
+                         pathOf({{0, 0, 1}, {-1.005, 0, 0}}), pathOf({{0, 0, 1}, {0, 1.005, 0}})};
+    const ToolPaths starLinked = LinkAxisPaths(star, costs, always);
+    ASSERT_FALSE(starLinked.empty());
+    EXPECT_TRUE(cut(starLinked).contains({0, 0}));
+
+    ToolPaths lines = made;
+    for (ToolPath& path : lines) path.depth = PathDepth::Engraving;
+    EXPECT_EQ(cut(LinkAxisPaths(lines, costs, always)), cut(made));
+
+    // Nor is a branch whose end sets the extents: they stay as they are.
+    const ToolPaths alone(made.begin() + 1, made.end());
+    EXPECT_TRUE(cut(LinkAxisPaths(alone, costs, always)).contains({1.008, 0}));
+}
+
 // The two jobs, under the short order: no more plunges than the best-known free
 // peer's programs (17 and 38).
 struct PeerJob {
