@@ -38,6 +38,13 @@ class GlyphLinker {
         if (kind_ == PathDepth::Varying && costs_.branchTrim > 0) TrimBranches();
         entries_.resize(nodes_.size());
         for (std::size_t c = 0; c < chains_.size(); ++c) ListEntries(c);
+        lengths_.reserve(chains_.size());
+        for (const Chain& chain : chains_) {
+            double length = 0;
+            for (std::size_t k = 1; k < chain.nodes.size(); ++k)
+                length += Gap(chain.nodes[k - 1], chain.nodes[k]);
+            lengths_.push_back(length);
+        }
         grooves_.resize(nodes_.size());
         left_ = chains_.size();
         // A chain's entry by a lift is its shallowest point, wherever the tool is: found once,
@@ -61,7 +68,7 @@ class GlyphLinker {
             const auto [chain, entry] = BestStart(at);
             at = Cut(chain, entry, path);
             while (true) {
-                if (const auto next = StraightestAt(at, path); next.first >= 0) {
+                if (const auto next = NextAt(at, path); next.first >= 0) {
                     at = Cut(next.first, next.second, path);
                     continue;
                 }
@@ -75,9 +82,9 @@ class GlyphLinker {
                 if (!(groove < LeastLiftSeconds(at)) &&
                     groove >= LiftSeconds(at, Entries(BestStart(at))))
                     break;
-                const auto [chain2, entry2] = EntryAt(way.back());
                 for (std::size_t k = 1; k < way.size(); ++k)
                     Append(path, way[k], nodes_[way[k]].depth);
+                const auto [chain2, entry2] = NextAt(way.back(), path);
                 at = Cut(chain2, entry2, path);
             }
         }
@@ -322,6 +329,48 @@ class GlyphLinker {
         return {-1, 0};
     }
 
+    // The length left to cut beyond `chain` entered at `node`: the chain's own and that of
+    // every chain left that can be reached from its far end without coming back through `node`.
+    double LengthBeyond(int node, int chain) {
+        seen_.resize(chains_.size());
+        stack_.clear();
+        double length = 0;
+        auto visit = [&](int c) {
+            if (seen_[c] == mark_ || chains_[c].cut) return;
+            seen_[c] = mark_;
+            length += lengths_[c];
+            for (int end : {chains_[c].nodes.front(), chains_[c].nodes.back()})
+                if (end != node) stack_.push_back(end);
+        };
+        ++mark_;
+        visit(chain);
+        while (!stack_.empty()) {
+            const int n = stack_.back();
+            stack_.pop_back();
+            for (const auto& [c, k] : entries_[n]) visit(c);
+        }
+        return length;
+    }
+
+    // The chain to go on along from `node`, or -1: where several are left, the one with least
+    // left beyond it comes first, so that the tool comes back along short branches rather than
+    // along the long one; where all lead on to one part, the one that runs on straightest.
+    std::pair<int, std::size_t> NextAt(int node, const ToolPath& path) {
+        std::pair<int, std::size_t> least{-1, 0};
+        double leastBeyond = std::numeric_limits<double>::infinity(), most = 0;
+        int open = 0;
+        for (const auto& [c, k] : entries_[node]) {
+            if (chains_[c].cut) continue;
+            if (chains_[c].closed) return StraightestAt(node, path);
+            ++open;
+            const double beyond = LengthBeyond(node, c);
+            most = std::max(most, beyond);
+            if (beyond < leastBeyond) leastBeyond = beyond, least = {c, k};
+        }
+        if (open < 2 || !(leastBeyond < most * (1 - 1e-9))) return StraightestAt(node, path);
+        return least;
+    }
+
     // The chain left to cut entered at `node` that runs on straightest from the path's last
     // move, or -1.
     std::pair<int, std::size_t> StraightestAt(int node, const ToolPath& path) const {
@@ -521,6 +570,10 @@ class GlyphLinker {
     std::vector<std::pair<double, int>> queue_;
     std::vector<int> way_;
     mutable std::vector<Move> moves_;  // GrooveSeconds's, kept for its storage
+    std::vector<double> lengths_;      // per chain, in pixels
+    std::vector<unsigned> seen_;       // LengthBeyond's marks, per chain
+    unsigned mark_ = 0;
+    std::vector<int> stack_;
 };
 
 }  // namespace

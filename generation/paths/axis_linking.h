@@ -30,11 +30,12 @@ struct LinkCosts {
 };
 
 // The paths each glyph's medial axis was cut in, joined into few long paths: a path goes on
-// through a junction down a branch not yet cut; where none is left at its end, it follows the
-// groove already cut, at the groove's own depth, to the nearest branch left, whenever that
-// takes less time than a lift, a rapid and a plunge. Each path starts at its shallow end. The
-// glyphs are told apart by their paths' `character`; passes of a group above 0, and glyphs of
-// one path, are kept as they are, and so is every path that `written` says the program leaves
+// through a junction down a branch not yet cut, the one with least left beyond it first (so
+// that it comes back along the short branches, never along the long one); where none is left at its
+// end, it follows the groove already cut, at the groove's own depth, to the nearest branch left,
+// whenever that takes less time than a lift, a rapid and a plunge. Each path starts at its shallow
+// end. The glyphs are told apart by their paths' `character`; passes of a group above 0, and glyphs
+// of one path, are kept as they are, and so is every path that `written` says the program leaves
 // out. Every segment of the input is cut, each at its own depth, but the branches that
 // `branchTrim` leaves out (never one that holds a point of the paths' extents); the joining moves
 // run only over segments cut before them in the same path.

@@ -128,7 +128,7 @@ TEST_P(LinkedGlyph, CutsTheSameAxisInFewerPathsFromTheirShallowEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Glyphs, LinkedGlyph,
-                         ::testing::Values(GlyphCase{"VCarveH", &kDejaVuSans, U'H', true, 2},
+                         ::testing::Values(GlyphCase{"VCarveH", &kDejaVuSans, U'H', true, 1},
                                            GlyphCase{"VCarveE", &kDejaVuSans, U'e', true, 1},
                                            GlyphCase{"VCarveW", &kDejaVuSans, U'W', true, 1},
                                            GlyphCase{"VCarveSun", &kUMing, U'日', true, 1},
@@ -150,6 +150,22 @@ TEST(AxisLinkingTest, FollowsTheGrooveOnlyWhenQuickerThanALift) {
     far.mmPerPixel = 1;      // a groove of 100 mm
     EXPECT_EQ(LinkAxisPaths(made, near, always).size(), 1u);
     EXPECT_EQ(LinkAxisPaths(made, far, always).size(), 2u);
+}
+
+// At a junction the tool takes the branch with least left beyond it first and comes back
+// along that, not along the long one: a side branch near a long stroke's start is cut on the
+// way, before the stroke, and nothing is run twice but the side branch.
+TEST(AxisLinkingTest, CutsTheShortBranchesAtAJunctionFirst) {
+    ToolPaths made(3);
+    made[0].points = {{0, 0, 0}, {10, 0, 0}};
+    made[1].points = {{10, 0, 0}, {100, 0, 0}};
+    made[2].points = {{10, 0, 0}, {10, 5, 0}};
+    LinkCosts costs;
+    costs.mmPerPixel = 0.1;
+    const ToolPaths linked = LinkAxisPaths(made, costs, always);
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_EQ(linked[0].points,
+              (std::vector<PathPoint>{{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 0, 0}, {100, 0, 0}}));
 }
 
 // A groove is weighed with its turns, each slowed to the speed the machine takes it at: a
@@ -297,12 +313,14 @@ TEST(AxisLinkingTest, LeavesOutBranchesThatCutNoFurtherThanTheTrim) {
 }
 
 // The issue's two jobs, under the short order: no more plunges than the best-known free
-// peer's programs (17 and 38).
+// peer's programs (17 and 38), and at most 0.7 of their time on GRBL's defaults (3.126 and
+// 8.746 minutes, the peer's programs reckoned by MachineMinutes from 2 mm up).
 struct PeerJob {
     const char* name;
     const std::string* file;
     const char* text;
     std::size_t peerPlunges;
+    double peerMinutes;
 };
 
 class PeerJobs : public ::testing::TestWithParam<PeerJob> {};
@@ -317,6 +335,17 @@ TEST_P(PeerJobs, PlungeNoMoreThanThePeer) {
     const std::size_t asIs = plunges(PathOrder::AsIs);
     const std::size_t linked = plunges(PathOrder::Short);
     EXPECT_LE(linked, job.peerPlunges) << "as is: " << asIs;
+}
+
+TEST_P(PeerJobs, TakeAtMostSevenTenthsOfThePeersTime) {
+    const PeerJob& job = GetParam();
+    OutlineSource source(*job.file);
+    TextPaths paths;
+    for (bool arcs : {false, true}) {
+        const std::string program =
+            RunPeerJob(source, paths, job.text, PathOrder::Short, arcs).program.text;
+        EXPECT_LE(MachineMinutes(program, {}, 2), 0.7 * job.peerMinutes) << "arcs " << arcs;
+    }
 }
 
 // The run weighs a lift against a way along the groove on its own machine: one whose rapids
@@ -343,10 +372,11 @@ TEST_P(PeerJobs, LinksOnTheRunsMachine) {
     EXPECT_LT(MachineMinutes(onGrbl, grbl, 2), MachineMinutes(onQuick, grbl, 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Issue, PeerJobs,
-                         ::testing::Values(PeerJob{"HelloWorld", &kDejaVuSans, "Hello, World!", 17},
-                                           PeerJob{"TenCjk", &kUMing, "天地玄黄宇宙洪荒日月", 38}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Issue, PeerJobs,
+    ::testing::Values(PeerJob{"HelloWorld", &kDejaVuSans, "Hello, World!", 17, 3.126},
+                      PeerJob{"TenCjk", &kUMing, "天地玄黄宇宙洪荒日月", 38, 8.746}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace scrivafresa
