@@ -1,6 +1,7 @@
 #include "generation/paths/axis_linking.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -23,17 +24,27 @@ double MoveSeconds(double length, double rate, double acceleration) {
 // One glyph's axis paths as a graph: the points where they meet are shared nodes.
 class GlyphLinker {
   public:
+    // `extremes`: the least and greatest x and y of all the paths, which a trimmed branch
+    // must not take with it.
     GlyphLinker(const ToolPaths& paths, const std::vector<std::size_t>& members,
-                const LinkCosts& costs)
-        : costs_(costs), kind_(paths[members.front()].depth) {
+                const LinkCosts& costs, const std::array<double, 4>& extremes)
+        : costs_(costs), kind_(paths[members.front()].depth), extremes_(extremes) {
         std::size_t points = 0;
         for (std::size_t m : members) points += paths[m].points.size();
         index_.reserve(points);
         nodes_.reserve(points);
         for (std::size_t m : members) AddChain(paths[m]);
         SplitAtMeetings();
+        if (kind_ == PathDepth::Varying && costs_.branchTrim > 0) TrimBranches();
         entries_.resize(nodes_.size());
         for (std::size_t c = 0; c < chains_.size(); ++c) ListEntries(c);
+        lengths_.reserve(chains_.size());
+        for (const Chain& chain : chains_) {
+            double length = 0;
+            for (std::size_t k = 1; k < chain.nodes.size(); ++k)
+                length += Gap(chain.nodes[k - 1], chain.nodes[k]);
+            lengths_.push_back(length);
+        }
         grooves_.resize(nodes_.size());
         left_ = chains_.size();
         // A chain's entry by a lift is its shallowest point, wherever the tool is: found once,
@@ -57,7 +68,7 @@ class GlyphLinker {
             const auto [chain, entry] = BestStart(at);
             at = Cut(chain, entry, path);
             while (true) {
-                if (const auto next = StraightestAt(at, path); next.first >= 0) {
+                if (const auto next = NextAt(at, path); next.first >= 0) {
                     at = Cut(next.first, next.second, path);
                     continue;
                 }
@@ -71,9 +82,9 @@ class GlyphLinker {
                 if (!(groove < LeastLiftSeconds(at)) &&
                     groove >= LiftSeconds(at, Entries(BestStart(at))))
                     break;
-                const auto [chain2, entry2] = EntryAt(way.back());
                 for (std::size_t k = 1; k < way.size(); ++k)
                     Append(path, way[k], nodes_[way[k]].depth);
+                const auto [chain2, entry2] = NextAt(way.back(), path);
                 at = Cut(chain2, entry2, path);
             }
         }
@@ -152,6 +163,61 @@ class GlyphLinker {
             }
         }
         chains_ = std::move(split);
+    }
+
+    // How far the cut at a node of `chain` reaches at the surface from its point.
+    double Reach(const Chain& chain, std::size_t k) const {
+        return std::max(0.0, chain.depths[k]) * costs_.bitTangent + costs_.tipHalf;
+    }
+
+    // Leaves out the branches that run from a junction out to the outline and cut nothing more
+    // than branchTrim beyond the junction's own cut: most are where a curve was flattened into
+    // corners, and each costs the machine a stop and a turn back. The cut at a point reaches
+    // no further than the junction's, widened by the gap between them and their reaches'
+    // difference; a junction keeps at least one of its chains, so it is still cut, and the
+    // points that set the extents are kept.
+    void TrimBranches() {
+        std::vector<int> ends(nodes_.size());
+        for (const Chain& chain : chains_) {
+            if (chain.closed) continue;
+            ++ends[chain.nodes.front()];
+            ++ends[chain.nodes.back()];
+        }
+        std::vector<Chain> kept;
+        kept.reserve(chains_.size());
+        for (Chain& chain : chains_) {
+            const std::size_t last = chain.nodes.size() - 1;
+            const int front = chain.nodes.front(), back = chain.nodes.back();
+            const bool trimmable =
+                !chain.closed && front != back &&
+                ((ends[front] == 1 && ends[back] > 1) || (ends[back] == 1 && ends[front] > 1)) &&
+                std::none_of(chain.nodes.begin(), chain.nodes.end(),
+                             [&](int n) { return AtExtreme(nodes_[n]); });
+            if (trimmable) {
+                const std::size_t at = ends[front] > 1 ? 0 : last;
+                const Node& junction = nodes_[chain.nodes[at]];
+                const double reach = Reach(chain, at);
+                double beyond = 0;
+                for (std::size_t k = 0; k <= last; ++k) {
+                    const Node& n = nodes_[chain.nodes[k]];
+                    beyond = std::max(beyond, std::hypot(n.x - junction.x, n.y - junction.y) +
+                                                  Reach(chain, k) - reach);
+                }
+                if (beyond <= costs_.branchTrim) {
+                    --ends[chain.nodes[at]];
+                    --ends[chain.nodes[last - at]];
+                    continue;
+                }
+            }
+            kept.push_back(std::move(chain));
+        }
+        chains_ = std::move(kept);
+    }
+
+    // Whether the point sets the extents, which stay as they are.
+    bool AtExtreme(const Node& n) const {
+        return n.x == extremes_[0] || n.x == extremes_[1] || n.y == extremes_[2] ||
+               n.y == extremes_[3];
     }
 
     // Where a chain may be entered: an open one at either end, a closed one at any point.
@@ -261,6 +327,48 @@ class GlyphLinker {
         for (const auto& [c, k] : entries_[node])
             if (!chains_[c].cut) return {c, k};
         return {-1, 0};
+    }
+
+    // The length left to cut beyond `chain` entered at `node`: the chain's own and that of
+    // every chain left that can be reached from its far end without coming back through `node`.
+    double LengthBeyond(int node, int chain) {
+        seen_.resize(chains_.size());
+        stack_.clear();
+        double length = 0;
+        auto visit = [&](int c) {
+            if (seen_[c] == mark_ || chains_[c].cut) return;
+            seen_[c] = mark_;
+            length += lengths_[c];
+            for (int end : {chains_[c].nodes.front(), chains_[c].nodes.back()})
+                if (end != node) stack_.push_back(end);
+        };
+        ++mark_;
+        visit(chain);
+        while (!stack_.empty()) {
+            const int n = stack_.back();
+            stack_.pop_back();
+            for (const auto& [c, k] : entries_[n]) visit(c);
+        }
+        return length;
+    }
+
+    // The chain to go on along from `node`, or -1: where several are left, the one with least
+    // left beyond it comes first, so that the tool comes back along short branches rather than
+    // along the long one; where all lead on to one part, the one that runs on straightest.
+    std::pair<int, std::size_t> NextAt(int node, const ToolPath& path) {
+        std::pair<int, std::size_t> least{-1, 0};
+        double leastBeyond = std::numeric_limits<double>::infinity(), most = 0;
+        int open = 0;
+        for (const auto& [c, k] : entries_[node]) {
+            if (chains_[c].cut) continue;
+            if (chains_[c].closed) return StraightestAt(node, path);
+            ++open;
+            const double beyond = LengthBeyond(node, c);
+            most = std::max(most, beyond);
+            if (beyond < leastBeyond) leastBeyond = beyond, least = {c, k};
+        }
+        if (open < 2 || !(leastBeyond < most * (1 - 1e-9))) return StraightestAt(node, path);
+        return least;
     }
 
     // The chain left to cut entered at `node` that runs on straightest from the path's last
@@ -446,6 +554,7 @@ class GlyphLinker {
 
     const LinkCosts& costs_;
     PathDepth kind_;
+    std::array<double, 4> extremes_;  // left, right, top, bottom
     std::vector<Node> nodes_;
     std::unordered_map<PointKey, int, PointHash> index_;
     std::vector<Chain> chains_;
@@ -461,6 +570,10 @@ class GlyphLinker {
     std::vector<std::pair<double, int>> queue_;
     std::vector<int> way_;
     mutable std::vector<Move> moves_;  // GrooveSeconds's, kept for its storage
+    std::vector<double> lengths_;      // per chain, in pixels
+    std::vector<unsigned> seen_;       // LengthBeyond's marks, per chain
+    unsigned mark_ = 0;
+    std::vector<int> stack_;
 };
 
 }  // namespace
@@ -469,6 +582,15 @@ ToolPaths LinkAxisPaths(const ToolPaths& paths, const LinkCosts& costs,
                         const std::function<bool(const ToolPath&)>& written) {
     ToolPaths linked;
     linked.reserve(paths.size());
+    const double inf = std::numeric_limits<double>::infinity();
+    std::array<double, 4> extremes{inf, -inf, inf, -inf};
+    for (const ToolPath& path : paths) {
+        if (!written(path)) continue;
+        for (const PathPoint& p : path.points) {
+            extremes[0] = std::min(extremes[0], p.x), extremes[1] = std::max(extremes[1], p.x);
+            extremes[2] = std::min(extremes[2], p.y), extremes[3] = std::max(extremes[3], p.y);
+        }
+    }
     for (std::size_t begin = 0; begin < paths.size();) {
         std::size_t end = begin + 1;
         while (end < paths.size() && paths[end].character == paths[begin].character) ++end;
@@ -481,7 +603,8 @@ ToolPaths LinkAxisPaths(const ToolPaths& paths, const LinkCosts& costs,
             (axis ? members : others).push_back(i);
         }
         if (members.size() > 1) {
-            for (ToolPath& path : GlyphLinker(paths, members, costs).Link(paths[members.front()]))
+            for (ToolPath& path :
+                 GlyphLinker(paths, members, costs, extremes).Link(paths[members.front()]))
                 linked.push_back(std::move(path));
         } else {
             others.insert(others.begin(), members.begin(), members.end());

@@ -192,7 +192,8 @@ ToolPaths WithStrokes(ToolPaths laidOut, ToolPaths strokes) {
 ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettings& strategy,
                         const std::optional<ControllerWords>& controller,
                         const MachineLimits& machine, double unitsPerPixel, double travelHeight,
-                        double engravingDepth, double pointLimit = kPointLimit) {
+                        double engravingDepth, double pointLimit = kPointLimit,
+                        double tolerance = 0) {
     // Scan lines share no ends to link at.
     if (order != PathOrder::Short || strategy.strategy == Strategy::Outline ||
         strategy.strategy == Strategy::Fill)
@@ -219,6 +220,13 @@ ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettin
     costs.acceleration = std::min(machine.acceleration[0], machine.acceleration[1]);
     costs.liftAcceleration = machine.acceleration[2];
     costs.junctionDeviation = machine.junctionDeviation;
+    if (strategy.strategy == Strategy::VCarve && tolerance > 0 && unitsPerPixel > 0) {
+        // A branch is worth its stop and turn only where it cuts more than the tolerance the
+        // curves were flattened to; the depth may stray no more than that either.
+        costs.bitTangent = std::tan(strategy.bitAngle / 2 * std::numbers::pi / 180);
+        costs.tipHalf = std::max(0.0, strategy.tipWidth) / unitsPerPixel / 2;
+        costs.branchTrim = tolerance / unitsPerPixel * std::min(costs.bitTangent, 1.0);
+    }
     return LinkAxisPaths(
         laidOut, costs, [pointLimit](const ToolPath& path) { return IsWritten(path, pointLimit); });
 }
@@ -436,7 +444,8 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     ToolPaths linked =
         LinkedInOrder(laidOut, order, strategy, controller, settings.machine,
                       scale.stepsPerPixel / unit, static_cast<double>(size.travelHeight) / unit,
-                      static_cast<double>(size.engravingDepth) / unit, limit);
+                      static_cast<double>(size.engravingDepth) / unit, limit,
+                      static_cast<double>(ToleranceSteps(size)) / unit);
     if (strategy.strategy == Strategy::VCarve && strategy.stepDown) {
         // Passes after linking: the linking joins one depth's cuts, never a pass to the next.
         const double stepPixels = *strategy.stepDown * unit / scale.stepsPerPixel;

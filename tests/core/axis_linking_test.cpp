@@ -128,7 +128,7 @@ TEST_P(LinkedGlyph, CutsTheSameAxisInFewerPathsFromTheirShallowEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Glyphs, LinkedGlyph,
-                         ::testing::Values(GlyphCase{"VCarveH", &kDejaVuSans, U'H', true, 2},
+                         ::testing::Values(GlyphCase{"VCarveH", &kDejaVuSans, U'H', true, 1},
                                            GlyphCase{"VCarveE", &kDejaVuSans, U'e', true, 1},
                                            GlyphCase{"VCarveW", &kDejaVuSans, U'W', true, 1},
                                            GlyphCase{"VCarveSun", &kUMing, U'日', true, 1},
@@ -150,6 +150,22 @@ TEST(AxisLinkingTest, FollowsTheGrooveOnlyWhenQuickerThanALift) {
     far.mmPerPixel = 1;      // a groove of 100 mm
     EXPECT_EQ(LinkAxisPaths(made, near, always).size(), 1u);
     EXPECT_EQ(LinkAxisPaths(made, far, always).size(), 2u);
+}
+
+// At a junction the tool takes the branch with least left beyond it first and comes back
+// along that, not along the long one: a side branch near a long stroke's start is cut on the
+// way, before the stroke, and nothing is run twice but the side branch.
+TEST(AxisLinkingTest, CutsTheShortBranchesAtAJunctionFirst) {
+    ToolPaths made(3);
+    made[0].points = {{0, 0, 0}, {10, 0, 0}};
+    made[1].points = {{10, 0, 0}, {100, 0, 0}};
+    made[2].points = {{10, 0, 0}, {10, 5, 0}};
+    LinkCosts costs;
+    costs.mmPerPixel = 0.1;
+    const ToolPaths linked = LinkAxisPaths(made, costs, always);
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_EQ(linked[0].points,
+              (std::vector<PathPoint>{{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 0, 0}, {100, 0, 0}}));
 }
 
 // A groove is weighed with its turns, each slowed to the speed the machine takes it at: a
@@ -235,13 +251,76 @@ TEST(AxisLinkingTest, KeepsPassesUnwrittenPathsAndLonePaths) {
     EXPECT_EQ(linked[3], made[4]);
 }
 
+// A V-carve branch out to the outline is left out when the cut it adds reaches no further than
+// the trim beyond the junction's own cut (with a 90° bit, a reach as wide as the depth): a
+// flattened round end's branches are, a corner's is not. A junction keeps one chain, so a star
+// of such branches still cuts its middle; and a centre line, whose groove is as wide
+// everywhere, is never trimmed.
+TEST(AxisLinkingTest, LeavesOutBranchesThatCutNoFurtherThanTheTrim) {
+    auto pathOf = [](std::vector<PathPoint> points, PathDepth depth = PathDepth::Varying) {
+        ToolPath path;
+        path.points = std::move(points);
+        path.depth = depth;
+        return path;
+    };
+    LinkCosts costs;
+    costs.branchTrim = 0.01;
+    // Another glyph sets the extents, far around this one's.
+    ToolPath other = pathOf({{-20, -20, 0}, {20, 20, 0}});
+    other.character = 1;
+    // A stroke from (-10, 0) ending at (0, 0) with a reach of 1, and three branches from there.
+    const ToolPaths made{other, pathOf({{-10, 0, 0}, {-5, 0, 1}, {0, 0, 1}}),
+                         pathOf({{0, 0, 1}, {1.008, 0, 0}}),  // 0.008 beyond: left out
+                         pathOf({{0, 0, 1}, {0.5, 0.5, 0.3}, {0.7, 0.7, 0}}),  // within
+                         pathOf({{0, 0, 1}, {-0.8, 0.8, 0}})};  // a corner, 0.13 beyond
+    auto cut = [](const ToolPaths& paths) {
+        std::set<Point> points;
+        for (const ToolPath& path : paths)
+            for (const PathPoint& p : path.points) points.insert({p.x, p.y});
+        return points;
+    };
+    const std::set<Point> kept = cut(LinkAxisPaths(made, costs, always));
+    EXPECT_FALSE(kept.contains({1.008, 0}));
+    EXPECT_FALSE(kept.contains({0.7, 0.7}));
+    EXPECT_TRUE(kept.contains({-0.8, 0.8}));
+    EXPECT_TRUE(kept.contains({-10, 0}));
+
+    // A branch whose middle bulges beyond the junction's reach is kept, though its end is not.
+    const ToolPaths bulge{other, made[1], pathOf({{0, 0, 1}, {0.5, 0, 0.6}, {1.0, 0, 0}})};
+    EXPECT_TRUE(cut(LinkAxisPaths(bulge, costs, always)).contains({1.0, 0}));
+
+    // A flat tip widens every point's cut alike; a narrower bit's depth reaches less far.
+    LinkCosts narrow = costs;
+    narrow.bitTangent = 0.5;  // the branch's end now lies 0.5 beyond the junction's reach
+    EXPECT_TRUE(cut(LinkAxisPaths(made, narrow, always)).contains({1.008, 0}));
+    LinkCosts tipped = costs;
+    tipped.tipHalf = 0.2;
+    EXPECT_FALSE(cut(LinkAxisPaths(made, tipped, always)).contains({1.008, 0}));
+
+    const ToolPaths star{other, pathOf({{0, 0, 1}, {1.005, 0, 0}}),
+                         pathOf({{0, 0, 1}, {-1.005, 0, 0}}), pathOf({{0, 0, 1}, {0, 1.005, 0}})};
+    const ToolPaths starLinked = LinkAxisPaths(star, costs, always);
+    ASSERT_FALSE(starLinked.empty());
+    EXPECT_TRUE(cut(starLinked).contains({0, 0}));
+
+    ToolPaths lines = made;
+    for (ToolPath& path : lines) path.depth = PathDepth::Engraving;
+    EXPECT_EQ(cut(LinkAxisPaths(lines, costs, always)), cut(made));
+
+    // Nor is a branch whose end sets the extents: they stay as they are.
+    const ToolPaths alone(made.begin() + 1, made.end());
+    EXPECT_TRUE(cut(LinkAxisPaths(alone, costs, always)).contains({1.008, 0}));
+}
+
 // The issue's two jobs, under the short order: no more plunges than the best-known free
-// peer's programs (17 and 38).
+// peer's programs (17 and 38), and at most 0.7 of their time on GRBL's defaults (3.126 and
+// 8.746 minutes, the peer's programs reckoned by MachineMinutes from 2 mm up).
 struct PeerJob {
     const char* name;
     const std::string* file;
     const char* text;
     std::size_t peerPlunges;
+    double peerMinutes;
 };
 
 class PeerJobs : public ::testing::TestWithParam<PeerJob> {};
@@ -256,6 +335,17 @@ TEST_P(PeerJobs, PlungeNoMoreThanThePeer) {
     const std::size_t asIs = plunges(PathOrder::AsIs);
     const std::size_t linked = plunges(PathOrder::Short);
     EXPECT_LE(linked, job.peerPlunges) << "as is: " << asIs;
+}
+
+TEST_P(PeerJobs, TakeAtMostSevenTenthsOfThePeersTime) {
+    const PeerJob& job = GetParam();
+    OutlineSource source(*job.file);
+    TextPaths paths;
+    for (bool arcs : {false, true}) {
+        const std::string program =
+            RunPeerJob(source, paths, job.text, PathOrder::Short, arcs).program.text;
+        EXPECT_LE(MachineMinutes(program, {}, 2), 0.7 * job.peerMinutes) << "arcs " << arcs;
+    }
 }
 
 // The run weighs a lift against a way along the groove on its own machine: one whose rapids
@@ -282,10 +372,11 @@ TEST_P(PeerJobs, LinksOnTheRunsMachine) {
     EXPECT_LT(MachineMinutes(onGrbl, grbl, 2), MachineMinutes(onQuick, grbl, 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Issue, PeerJobs,
-                         ::testing::Values(PeerJob{"HelloWorld", &kDejaVuSans, "Hello, World!", 17},
-                                           PeerJob{"TenCjk", &kUMing, "天地玄黄宇宙洪荒日月", 38}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Issue, PeerJobs,
+    ::testing::Values(PeerJob{"HelloWorld", &kDejaVuSans, "Hello, World!", 17, 3.126},
+                      PeerJob{"TenCjk", &kUMing, "天地玄黄宇宙洪荒日月", 38, 8.746}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace scrivafresa
