@@ -248,7 +248,8 @@ EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathP
     return given;
 }
 
-// The paths as a controller cuts them: each pass of a laser's.
+// The paths as a controller cuts them, each pass of a laser's; the paths themselves, not a
+// copy, when each is cut once.
 const ToolPaths& InPasses(const ToolPaths& paths, const std::optional<ControllerWords>& controller,
                           ToolPaths& repeated) {
     if (!controller || controller->passes <= 1) return paths;
@@ -515,7 +516,8 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     run.program = WrittenInOrder(
         laidOut, order, PathPoint{0, lowest, 0},
         [&](const ToolPaths& p) {
-            return controller ? GeneratePathProgram(WithPasses(p, controller->passes), settings,
+            ToolPaths repeated;
+            return controller ? GeneratePathProgram(InPasses(p, controller, repeated), settings,
                                                     scale, flip, *controller)
                               : GeneratePathProgram(p, settings, scale, flip);
         },
@@ -581,7 +583,8 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
     run.program = WrittenInOrder(
         laidOut, settings.scale > 0 ? order : PathOrder::AsIs, origin,
         [&](const ToolPaths& p) {
-            return controller ? GeneratePathProgram(WithPasses(p, controller->passes), settings,
+            ToolPaths repeated;
+            return controller ? GeneratePathProgram(InPasses(p, controller, repeated), settings,
                                                     flip, *controller)
                               : GeneratePathProgram(p, settings, flip);
         },
