@@ -1,6 +1,8 @@
 #include "generation/program/arc_fitting.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -41,49 +43,76 @@ std::optional<Centre> Circumcentre(const ArcPoint& a, const ArcPoint& b, const A
 
 // How far the points from `first` to `last`, and the middles of the segments between them,
 // lie from the circle about (cx, cy) through points[first]; infinite when they do not each turn
-// on the same way around it. With `sweep`, the angle they turn through is kept, and a run that
-// turns kMostSweep or more is infinitely far too.
+// on the same way around it. A run found to stray more than `beyond` is given up as infinitely
+// far: a caller that asks only whether it strays more need not follow it to the end.
 double Straying(const std::vector<ArcPoint>& points, std::size_t first, std::size_t last, double cx,
-                double cy, bool clockwise, double* sweep = nullptr) {
+                double cy, bool clockwise, double beyond) {
     const ArcPoint& a = points[first];
     const double radius = Hypot(double(a.x) - cx, double(a.y) - cy);
     const double sense = clockwise ? -1 : 1;
+    double worst = 0;
+    double qx = double(a.x) - cx, qy = double(a.y) - cy;
+    for (std::size_t k = first + 1; k <= last; ++k) {
+        const double px = double(points[k].x) - cx, py = double(points[k].y) - cy;
+        worst = std::max({worst, std::abs(Hypot(px, py) - radius),
+                          std::abs(Hypot((px + qx) / 2, (py + qy) / 2) - radius)});
+        if (!(sense * (qx * py - qy * px) > 0) || worst > beyond) return INFINITY;
+        qx = px, qy = py;
+    }
+    return worst;
+}
+
+// Whether the run from `first` to `last` (at most kLongestRun points on) follows the arc about
+// (cx, cy) through points[first]: it strays no more than the tolerance (as Straying has it),
+// turns through less than kMostSweep, and deepens in proportion to the angle turned, within
+// the tolerance. The angles are summed step by step, once for both the sweep and the depths; a
+// run at one depth needs them only when a bound on its turn comes near kMostSweep.
+bool FollowsArc(const std::vector<ArcPoint>& points, std::size_t first, std::size_t last, double cx,
+                double cy, bool clockwise, double tolerance) {
+    assert(last - first <= kLongestRun);
+    const ArcPoint& a = points[first];
+    const double radius = Hypot(double(a.x) - cx, double(a.y) - cy);
+    const double sense = clockwise ? -1 : 1;
+    const double rise = double(points[last].depth - a.depth);
+    // The angle turned up to each point of a helix.
+    std::array<double, kLongestRun + 1> turnedTo;
     double worst = 0, turned = 0;
+    // Above the turn: a step of less than a right angle turns atan(cross / dot), no more than
+    // cross / dot; a wider one less than half a turn.
+    double bound = 0;
     double qx = double(a.x) - cx, qy = double(a.y) - cy;
     for (std::size_t k = first + 1; k <= last; ++k) {
         const double px = double(points[k].x) - cx, py = double(points[k].y) - cy;
         worst = std::max({worst, std::abs(Hypot(px, py) - radius),
                           std::abs(Hypot((px + qx) / 2, (py + qy) / 2) - radius)});
         const double cross = sense * (qx * py - qy * px);
-        if (!(cross > 0)) return INFINITY;
-        if (sweep) turned += std::atan2(cross, qx * px + qy * py);
+        if (!(cross > 0) || worst > tolerance) return false;
+        const double dot = qx * px + qy * py;
+        if (rise != 0) {
+            turned += std::atan2(cross, dot);
+            turnedTo[k - first] = turned;
+        } else {
+            bound += dot > 0 ? cross / dot : std::numbers::pi;
+        }
         qx = px, qy = py;
     }
-    if (sweep) *sweep = turned;
-    return turned >= kMostSweep ? INFINITY : worst;
-}
-
-// Whether the points from `first` to `last` deepen in proportion to the angle they turn
-// through about (cx, cy), `sweep` in all, within the tolerance. A run at one depth turns
-// nothing to check, so no angle is worked out for it.
-bool DeepensEvenly(const std::vector<ArcPoint>& points, std::size_t first, std::size_t last,
-                   double cx, double cy, bool clockwise, double sweep, double tolerance) {
-    const ArcPoint& a = points[first];
-    const double rise = double(points[last].depth - a.depth);
     if (rise == 0) {
         for (std::size_t k = first + 1; k < last; ++k)
             if (std::abs(double(points[k].depth - a.depth)) > tolerance) return false;
-        return true;
+        // The bound leaves room for far more than the rounding of the sum it stands for.
+        if (bound * (1 + 1e-6) < kMostSweep) return true;
+        qx = double(a.x) - cx, qy = double(a.y) - cy;
+        for (std::size_t k = first + 1; k <= last; ++k) {
+            const double px = double(points[k].x) - cx, py = double(points[k].y) - cy;
+            turned += std::atan2(sense * (qx * py - qy * px), qx * px + qy * py);
+            qx = px, qy = py;
+        }
+        return turned < kMostSweep;
     }
-    const double sense = clockwise ? -1 : 1;
-    double turned = 0;
-    double qx = double(a.x) - cx, qy = double(a.y) - cy;
+    if (turned >= kMostSweep) return false;
     for (std::size_t k = first + 1; k < last; ++k) {
-        const double px = double(points[k].x) - cx, py = double(points[k].y) - cy;
-        turned += std::atan2(sense * (qx * py - qy * px), qx * px + qy * py);
-        const double expected = double(a.depth) + rise * turned / sweep;
+        const double expected = double(a.depth) + rise * turnedTo[k - first] / turned;
         if (std::abs(double(points[k].depth) - expected) > tolerance) return false;
-        qx = px, qy = py;
     }
     return true;
 }
@@ -120,25 +149,27 @@ std::optional<FittedArc> ArcThrough(const std::vector<ArcPoint>& points, std::si
     };
     const double offset0 = (through->x - mx) * nx + (through->y - my) * ny;
     const double bulge0 = Hypot(half, offset0) + side * offset0;
-    auto strays = [&](double bulge) {
+    auto strays = [&](double bulge, double beyond) {
         const Centre at = centreOf(bulge);
-        return Straying(points, first, last, at.x, at.y, arc.clockwise);
+        return Straying(points, first, last, at.x, at.y, arc.clockwise, beyond);
     };
     double bulge = bulge0;
-    double least = strays(bulge0);
     // A circle through the middle point that strays more than twice the tolerance is past
     // what the best circle through the ends can mend.
+    double least = strays(bulge0, 2 * rules.tolerance);
     if (least > rules.tolerance && least < 2 * rules.tolerance && last - first > 2 && bulge0 > 0) {
         double lo = bulge0 * 0.5, hi = bulge0 * 1.5;
         for (int round = 0; round < 16; ++round) {
             const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-            if (strays(m1) < strays(m2))
+            // Once the second circle strays further than the first, how much further is moot.
+            const double first1 = strays(m1, INFINITY);
+            if (first1 < strays(m2, first1))
                 hi = m2;
             else
                 lo = m1;
         }
         bulge = (lo + hi) / 2;
-        least = strays(bulge);
+        least = strays(bulge, rules.tolerance);
     }
     if (!(least <= rules.tolerance)) return std::nullopt;
     const Centre centre = centreOf(bulge);
@@ -162,10 +193,8 @@ std::optional<FittedArc> ArcThrough(const std::vector<ArcPoint>& points, std::si
 
     // Checked again about the centre as written; a helix deepens in proportion to the angle
     // turned.
-    const double wx = double(a.x + arc.i), wy = double(a.y + arc.j);
-    double sweep = 0;
-    if (!(Straying(points, first, last, wx, wy, arc.clockwise, &sweep) <= rules.tolerance) ||
-        !DeepensEvenly(points, first, last, wx, wy, arc.clockwise, sweep, rules.tolerance))
+    if (!FollowsArc(points, first, last, double(a.x + arc.i), double(a.y + arc.j), arc.clockwise,
+                    rules.tolerance))
         return std::nullopt;
     return arc;
 }

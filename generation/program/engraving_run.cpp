@@ -233,18 +233,36 @@ ToolPaths LinkedInOrder(ToolPaths laidOut, PathOrder order, const StrategySettin
 
 // The short order of `toOrder` (the paths as made, or the same linked), kept only when its
 // rapids are no longer than those of the paths as made in their given order: linking moves
-// where a glyph's cutting ends, and may so lengthen the rapids between glyphs.
-template <typename Write>
+// where a glyph's cutting ends, and may so lengthen the rapids between glyphs. The rapids are
+// reckoned by `rapids` from the numbers the program would hold; where it cannot tell, both
+// programs are written and read back.
+template <typename Write, typename Rapids>
 EngravingProgram WrittenInOrder(const ToolPaths& laidOut, PathOrder order, PathPoint origin,
-                                const Write& write, const ToolPaths* toOrder = nullptr,
+                                const Write& write, const Rapids& rapids,
+                                const ToolPaths* toOrder = nullptr,
                                 double pointLimit = kPointLimit) {
     if (order != PathOrder::Short) return write(laidOut);
-    EngravingProgram ordered =
-        write(OrderToolPathsForShortRapids(toOrder ? *toOrder : laidOut, origin, pointLimit));
+    const ToolPaths ordered =
+        OrderToolPathsForShortRapids(toOrder ? *toOrder : laidOut, origin, pointLimit);
+    const std::optional<double> orderedRapids = rapids(ordered);
+    const std::optional<double> givenRapids = orderedRapids ? rapids(laidOut) : std::nullopt;
+    if (orderedRapids && givenRapids)
+        return write(*orderedRapids <= *givenRapids ? ordered : laidOut);
+    EngravingProgram orderedProgram = write(ordered);
     EngravingProgram given = write(laidOut);
-    if (MeasureProgram(ordered.text, 0).rapidLength <= MeasureProgram(given.text, 0).rapidLength)
-        return ordered;
+    if (MeasureProgram(orderedProgram.text, 0).rapidLength <=
+        MeasureProgram(given.text, 0).rapidLength)
+        return orderedProgram;
     return given;
+}
+
+// The paths as a controller cuts them, each pass of a laser's; the paths themselves, not a
+// copy, when each is cut once.
+const ToolPaths& InPasses(const ToolPaths& paths, const std::optional<ControllerWords>& controller,
+                          ToolPaths& repeated) {
+    if (!controller || controller->passes <= 1) return paths;
+    repeated = WithPasses(paths, controller->passes);
+    return repeated;
 }
 
 // The box of the glyphs and strokes as laid out (short of the point `limit`), and the
@@ -507,9 +525,15 @@ EngravingRun EngraveInUnits(OutlineSource& source, TextPaths& paths, std::string
     run.program = WrittenInOrder(
         laidOut, order, PathPoint{0, lowest, 0},
         [&](const ToolPaths& p) {
-            return controller ? GeneratePathProgram(WithPasses(p, controller->passes), settings,
+            ToolPaths repeated;
+            return controller ? GeneratePathProgram(InPasses(p, controller, repeated), settings,
                                                     scale, flip, *controller)
                               : GeneratePathProgram(p, settings, scale, flip);
+        },
+        [&](const ToolPaths& p) {
+            ToolPaths repeated;
+            return PathProgramRapidLength(InPasses(p, controller, repeated), settings, scale, flip,
+                                          controller ? &*controller : nullptr);
         },
         &linked, limit);
     return run;
@@ -566,10 +590,17 @@ EngravingRun EngraveTraced(OutlineSource& source, TextPaths& paths, std::string_
     const PathPoint origin{0, settings.scale > 0 ? static_cast<double>(flip) / settings.scale : 0,
                            0};
     run.program = WrittenInOrder(
-        laidOut, settings.scale > 0 ? order : PathOrder::AsIs, origin, [&](const ToolPaths& p) {
-            return controller ? GeneratePathProgram(WithPasses(p, controller->passes), settings,
+        laidOut, settings.scale > 0 ? order : PathOrder::AsIs, origin,
+        [&](const ToolPaths& p) {
+            ToolPaths repeated;
+            return controller ? GeneratePathProgram(InPasses(p, controller, repeated), settings,
                                                     flip, *controller)
                               : GeneratePathProgram(p, settings, flip);
+        },
+        [&](const ToolPaths& p) {
+            ToolPaths repeated;
+            return PathProgramRapidLength(InPasses(p, controller, repeated), settings, flip,
+                                          controller ? &*controller : nullptr);
         });
     return run;
 }

@@ -12,20 +12,12 @@
 namespace scrivafresa {
 namespace {
 
-struct Position {
-    double x = 0, y = 0, z = 0;
-};
-
-double Distance(const Position& a, const Position& b) {
-    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 enum class Motion { None, Rapid, Feed, Clockwise, Counterclockwise };
 
 // The length of an arc (a helix when Z changes) from `at` to `to` about the centre at offset
 // (i, j) from `at`, turning one way as G2 or G3 does; a full turn when it ends where it starts.
-double ArcLength(const Position& at, const Position& to, double i, double j, bool clockwise) {
+double ArcLength(const ProgramPosition& at, const ProgramPosition& to, double i, double j,
+                 bool clockwise) {
     const double cx = at.x + i, cy = at.y + j;
     const double from = std::atan2(at.y - cy, at.x - cx), end = std::atan2(to.y - cy, to.x - cx);
     double sweep = clockwise ? from - end : end - from;
@@ -67,13 +59,18 @@ std::string OneDecimalText(double value) {
     return std::string(text, result.ptr);
 }
 
+double StraightLength(const ProgramPosition& from, const ProgramPosition& to) {
+    const double dx = from.x - to.x, dy = from.y - to.y, dz = from.z - to.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 JobFigures MeasureProgram(std::string_view programText, double startHeight) {
     JobFigures figures;
-    Position at{0, 0, startHeight};
+    ProgramPosition at{0, 0, startHeight};
     Motion motion = Motion::None;
     double feed = 0;
     for (std::string_view line : ProgramLines(programText)) {
-        Position to = at;
+        ProgramPosition to = at;
         double i = 0, j = 0;
         bool moves = false;
         bool dwells = false;
@@ -107,7 +104,7 @@ JobFigures MeasureProgram(std::string_view programText, double startHeight) {
         if (!moves) continue;
         const double length = motion == Motion::Clockwise || motion == Motion::Counterclockwise
                                   ? ArcLength(at, to, i, j, motion == Motion::Clockwise)
-                                  : Distance(at, to);
+                                  : StraightLength(at, to);
         at = to;
         if (motion == Motion::Rapid) {
             figures.rapidLength += length;

@@ -27,6 +27,15 @@ struct JobFigures {
 // their length along the arc, F modal, every other word without motion.
 JobFigures MeasureProgram(std::string_view programText, double startHeight);
 
+// Where a move of a program takes the tool, in program units, as read from its text.
+struct ProgramPosition {
+    double x = 0, y = 0, z = 0;
+};
+
+// The length of a straight move, reckoned as MeasureProgram reckons it to the last bit: a
+// length summed from the written numbers without reading the text adds up the same.
+double StraightLength(const ProgramPosition& from, const ProgramPosition& to);
+
 // Where a program's points lie, as written (Y upward), in steps of 10^-decimals of a program
 // unit: every point a rapid move or a cut reaches, the origin included.
 struct JobExtents {

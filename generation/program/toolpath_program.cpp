@@ -10,6 +10,7 @@
 #include "generation/fonts/engraving_font.h"
 #include "generation/program/arc_fitting.h"
 #include "generation/program/curve_arcs.h"
+#include "generation/program/job_figures.h"
 #include "generation/program/program_text.h"
 #include "generation/program/program_writer.h"
 
@@ -121,6 +122,45 @@ std::size_t Moves(const std::vector<FittedArc>& arcs, std::size_t points) {
     return moves;
 }
 
+// A path's points as written: in steps, a point that rounds to the one before left out (it would
+// only repeat a line), a closed path closed. With `written`: for each point of the path, and for
+// a closed path its closing point, the written point it became.
+void ScalePoints(const ToolPath& path, double perPixel, std::vector<ScaledPoint>& points,
+                 std::vector<std::size_t>* written) {
+    const bool varying = path.depth == PathDepth::Varying;
+    points.clear();
+    if (written) written->clear();
+    for (const PathPoint& p : path.points) {
+        const ScaledPoint s{Steps(p.x, perPixel), Steps(p.y, perPixel),
+                            varying ? Steps(p.depth, perPixel) : 0};
+        if (points.empty() || s != points.back()) points.push_back(s);
+        if (written) written->push_back(points.size() - 1);
+    }
+    if (path.closed && points.size() > 1 && points.back() != points.front())
+        points.push_back(points.front());
+    if (written && path.closed) written->push_back(points.size() - 1);
+}
+
+// The arcs of a path's written points. A closed path whose first and last arcs meet where it
+// starts is begun where its last arc began instead, so that the two may join, when that takes
+// fewer moves: `points` are then turned to start there.
+void FitPathArcs(const ToolPath& path, std::int64_t flip, const ArcRules& rules,
+                 std::vector<ScaledPoint>& points, std::vector<FittedArc>& fitted,
+                 std::vector<ArcPoint>& arcPoints) {
+    fitted = FitArcsOf(points, flip, rules, arcPoints);
+    if (path.closed && path.depth != PathDepth::Varying && points.size() > 3 &&
+        points.back() == points.front() && !fitted.empty() && fitted.front().first == 0 &&
+        fitted.back().last == points.size() - 1 && fitted.back().first > 0) {
+        std::vector<ScaledPoint> turned(points.begin() + fitted.back().first, points.end() - 1);
+        turned.insert(turned.end(), points.begin(), points.begin() + fitted.back().first + 1);
+        std::vector<FittedArc> refitted = FitArcsOf(turned, flip, rules, arcPoints);
+        if (Moves(refitted, turned.size()) < Moves(fitted, points.size())) {
+            points = std::move(turned);
+            fitted = std::move(refitted);
+        }
+    }
+}
+
 // The arcs' rules when the scale asks for arcs; the controllers check radii in mm.
 std::optional<ArcRules> ArcRulesOf(const PathScale& scale, const ControllerWords* controller) {
     if (!(scale.arcTolerance > 0)) return std::nullopt;
@@ -153,41 +193,13 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
             continue;
         }
         const bool varying = path.depth == PathDepth::Varying;
-        // Points that round to the same move would only repeat a line.
-        points.clear();
-        written.clear();
-        for (const PathPoint& p : path.points) {
-            const ScaledPoint s{Steps(p.x, perPixel), Steps(p.y, perPixel),
-                                varying ? Steps(p.depth, perPixel) : 0};
-            if (points.empty() || s != points.back()) points.push_back(s);
-            if (onCurves) written.push_back(points.size() - 1);
-        }
-        if (path.closed && points.size() > 1 && points.back() != points.front())
-            points.push_back(points.front());
-        if (onCurves && path.closed) written.push_back(points.size() - 1);
+        ScalePoints(path, perPixel, points, onCurves ? &written : nullptr);
         const std::vector<WrittenCurve> curves =
             onCurves ? WrittenCurves(path, written, perPixel, flip) : std::vector<WrittenCurve>{};
         auto curve = curves.begin();
 
         fitted.clear();
-        if (arcs && !onCurves) {
-            fitted = FitArcsOf(points, flip, *arcs, arcPoints);
-            // A closed path whose first and last arcs meet where it starts is begun where its
-            // last arc began instead, so that the two may join, when that takes fewer moves.
-            if (path.closed && !varying && points.size() > 3 && points.back() == points.front() &&
-                !fitted.empty() && fitted.front().first == 0 &&
-                fitted.back().last == points.size() - 1 && fitted.back().first > 0) {
-                std::vector<ScaledPoint> turned(points.begin() + fitted.back().first,
-                                                points.end() - 1);
-                turned.insert(turned.end(), points.begin(),
-                              points.begin() + fitted.back().first + 1);
-                std::vector<FittedArc> refitted = FitArcsOf(turned, flip, *arcs, arcPoints);
-                if (Moves(refitted, turned.size()) < Moves(fitted, points.size())) {
-                    points = std::move(turned);
-                    fitted = std::move(refitted);
-                }
-            }
-        }
+        if (arcs && !onCurves) FitPathArcs(path, flip, *arcs, points, fitted, arcPoints);
         std::uint32_t pen = kColorBlue;
         auto stroke = [&](const ScaledPoint& p, StrokeKind kind, std::size_t line) {
             program.strokes.push_back(
@@ -300,7 +312,96 @@ EngravingProgram WritePaths(const ToolPaths& paths, const ProgramSettings& setti
     return program;
 }
 
+// Whether any line of a program text names an axis: X, Y or Z with something after it.
+bool NamesAnAxis(std::string_view text) {
+    for (std::string_view line : ProgramLines(text))
+        while (!line.empty()) {
+            const std::size_t space = line.find(' ');
+            const std::string_view word = line.substr(0, space);
+            line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
+            if (word.size() >= 2 && (word[0] == 'X' || word[0] == 'Y' || word[0] == 'Z'))
+                return true;
+        }
+    return false;
+}
+
+// The rapids of the program WritePaths writes, from the numbers it writes: only where each
+// path starts and ends counts, and where a lift and a plunge take the tool.
+std::optional<double> RapidLengthOf(const ToolPaths& paths, const ProgramSettings& settings,
+                                    const PathScale& scale, std::int64_t flip,
+                                    const ControllerWords* controller) {
+    const std::optional<ArcRules> arcs = ArcRulesOf(scale, controller);
+    // A closed loop of the font's curves may begin anywhere on it: only its fitting knows where.
+    if (arcs && scale.arcsOnCurves) return std::nullopt;
+    const bool cuts = std::any_of(paths.begin(), paths.end(), [&scale](const ToolPath& path) {
+        return !path.points.empty() && IsWritten(path, scale.pointLimit);
+    });
+    if (controller) {
+        // A machine's own start or end code that moves the tool moves it from or to where the
+        // paths leave it.
+        EngravingProgram framing;
+        ProgramWriter(scale.decimals, controller, cuts).Finish(framing);
+        if (NamesAnAxis(framing.text)) return std::nullopt;
+    }
+    const bool laser = controller && controller->machine.laser;  // writes no Z
+    const double unit = static_cast<double>(StepsPerUnit(scale.decimals));
+    // The numbers as a reader of the text takes them: steps over the steps of a unit is the
+    // double nearest the written decimal.
+    auto units = [unit](std::int64_t steps) { return static_cast<double>(steps) / unit; };
+    const double travel = settings.unitSize ? units(settings.unitSize->travelHeight)
+                                            : static_cast<double>(settings.travelHeight);
+    const double depth = settings.unitSize ? units(settings.unitSize->engravingDepth)
+                                           : static_cast<double>(settings.engravingDepth);
+    double length = 0;
+    ProgramPosition at;
+    auto rapid = [&length, &at](ProgramPosition to) {
+        length += StraightLength(at, to);
+        at = to;
+    };
+    const double perPixel = scale.stepsPerPixel;
+    std::vector<ScaledPoint> points;
+    std::vector<FittedArc> fitted;
+    std::vector<ArcPoint> arcPoints;
+    for (const ToolPath& path : paths) {
+        if (path.points.empty() || !IsWritten(path, scale.pointLimit)) continue;
+        const bool varying = path.depth == PathDepth::Varying;
+        auto scaled = [&](const PathPoint& p) {
+            return ScaledPoint{Steps(p.x, perPixel), Steps(p.y, perPixel),
+                               varying ? Steps(p.depth, perPixel) : 0};
+        };
+        // A closed path ends where it starts, and may be begun elsewhere to join its arcs.
+        ScaledPoint first = scaled(path.points.front());
+        ScaledPoint last = path.closed ? first : scaled(path.points.back());
+        if (arcs && path.closed && !varying) {
+            ScalePoints(path, perPixel, points, nullptr);
+            FitPathArcs(path, flip, *arcs, points, fitted, arcPoints);
+            first = last = points.front();
+        }
+        if (!laser) rapid({at.x, at.y, travel});
+        rapid({units(first.x), units(flip - first.y), at.z});
+        const double plunged = laser ? at.z : varying ? units(-first.depth) : depth;
+        at = {units(last.x), units(flip - last.y),
+              varying && !laser ? units(-last.depth) : plunged};
+    }
+    if (controller && cuts && !laser) rapid({at.x, at.y, travel});
+    return length;
+}
+
 }  // namespace
+
+std::optional<double> PathProgramRapidLength(const ToolPaths& paths,
+                                             const ProgramSettings& settings,
+                                             const PathScale& scale, std::int64_t flip,
+                                             const ControllerWords* controller) {
+    return RapidLengthOf(paths, settings, scale, flip, controller);
+}
+
+std::optional<double> PathProgramRapidLength(const ToolPaths& paths,
+                                             const ProgramSettings& settings, std::int64_t flip,
+                                             const ControllerWords* controller) {
+    return RapidLengthOf(paths, settings, PathScale{static_cast<double>(settings.scale), 2}, flip,
+                         controller);
+}
 
 std::int64_t OutlineFlip(const TextOutline& outline, int scale) {
     std::int64_t flip = 0;

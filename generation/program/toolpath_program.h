@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "generation/geometry/text_outline.h"
 #include "generation/paths/point_limit.h"
@@ -50,6 +51,19 @@ EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettin
 EngravingProgram GeneratePathProgram(const ToolPaths& paths, const ProgramSettings& settings,
                                      const PathScale& scale, std::int64_t flip,
                                      const ControllerWords& controller);
+
+// The length of the rapid moves, lifts included, of the program the functions above write of
+// these paths (with `controller`: made ready for it), as MeasureProgram reads it from the text,
+// reckoned without writing the text. None where that takes the writing itself: arcs fitted to
+// the font's curves, or a controller whose own words move the tool.
+std::optional<double> PathProgramRapidLength(const ToolPaths& paths,
+                                             const ProgramSettings& settings,
+                                             const PathScale& scale, std::int64_t flip,
+                                             const ControllerWords* controller = nullptr);
+// The same at the pixel scale, as the program of the outline's frame is written.
+std::optional<double> PathProgramRapidLength(const ToolPaths& paths,
+                                             const ProgramSettings& settings, std::int64_t flip,
+                                             const ControllerWords* controller = nullptr);
 
 // The same paths made ready for a controller, with the header, feeds and end of the outline
 // program's controller-ready form (nothing to cut: the header's modal words and the end only).

@@ -54,6 +54,19 @@ TEST(ArcFitting, EndsAnArcWhereTheCurveChanges) {
     EXPECT_TRUE(arcs[1].clockwise);
 }
 
+// Just short of the most an arc may turn, at one depth and as a helix, in steps long enough
+// that the sum of their chords' slopes passes the limit: still one arc end to end.
+TEST(ArcFitting, AnArcTurnsNearlyTheMostInLongSteps) {
+    for (const double rise : {0.0, 700.0}) {
+        const std::vector<ArcPoint> points =
+            OnCircle(0, 0, 1500, 0, 1.79 * std::numbers::pi, 35, rise);
+        const std::vector<FittedArc> arcs = FitArcs(points, {});
+        ASSERT_EQ(arcs.size(), 1u) << "rise " << rise;
+        EXPECT_EQ(arcs[0].first, 0u);
+        EXPECT_EQ(arcs[0].last, 35u) << "rise " << rise;
+    }
+}
+
 struct RunCase {
     std::string name;
     std::vector<ArcPoint> points;
@@ -72,25 +85,37 @@ TEST_P(ArcRuns, BecomeAsManyArcs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ArcRuns,
-    ::testing::Values(RunCase{"Straight", {{0, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}}, 0},
-                      // A zig-zag stays within no circle.
-                      RunCase{"ZigZag", {{0, 0}, {100, 80}, {200, 0}, {300, 80}, {400, 0}}, 0},
-                      // Evenly deepening: a helix.
-                      RunCase{"Helix", OnCircle(0, 0, 3000, 0, 2, 30, 500), 1},
-                      // Up and down at every point: lines.
-                      RunCase{"DepthNotEven",
-                              [] {
-                                  std::vector<ArcPoint> p = OnCircle(0, 0, 3000, 0, 2, 30);
-                                  for (std::size_t k = 0; k < p.size(); ++k)
-                                      p[k].depth = std::int64_t(k % 2) * 100;
-                                  return p;
-                              }(),
-                              0},
-                      // A whole turn back to its start: the centre and end could not say which arc.
-                      RunCase{"FullTurnSplit", OnCircle(0, 0, 3000, 0, 2 * std::numbers::pi, 60),
-                              2},
-                      // So tight that no written centre is within the controllers' rule.
-                      RunCase{"TinyRadius", OnCircle(0, 0, 2, 0, 3, 3), 0}),
+    ::testing::Values(
+        RunCase{"Straight", {{0, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}}, 0},
+        // A zig-zag stays within no circle.
+        RunCase{"ZigZag", {{0, 0}, {100, 80}, {200, 0}, {300, 80}, {400, 0}}, 0},
+        // Evenly deepening: a helix.
+        RunCase{"Helix", OnCircle(0, 0, 3000, 0, 2, 30, 500), 1},
+        // Up and down at every point: lines.
+        RunCase{"DepthNotEven",
+                [] {
+                    std::vector<ArcPoint> p = OnCircle(0, 0, 3000, 0, 2, 30);
+                    for (std::size_t k = 0; k < p.size(); ++k)
+                        p[k].depth = std::int64_t(k % 2) * 100;
+                    return p;
+                }(),
+                0},
+        // A whole turn back to its start: the centre and end could not say which arc.
+        RunCase{"FullTurnSplit", OnCircle(0, 0, 3000, 0, 2 * std::numbers::pi, 60), 2},
+        // Past the most an arc may turn, at one depth and as a helix.
+        RunCase{"PastTheMostTurn", OnCircle(0, 0, 3000, 0, 1.85 * std::numbers::pi, 60), 2},
+        RunCase{"HelixPastTheMostTurn", OnCircle(0, 0, 3000, 0, 1.85 * std::numbers::pi, 60, 700),
+                2},
+        // One point of a helix out of its even descent: no arc spans it.
+        RunCase{"HelixWithABump",
+                [] {
+                    std::vector<ArcPoint> p = OnCircle(0, 0, 3000, 0, 2, 30, 600);
+                    p[15].depth += 40;
+                    return p;
+                }(),
+                2},
+        // So tight that no written centre is within the controllers' rule.
+        RunCase{"TinyRadius", OnCircle(0, 0, 2, 0, 3, 3), 0}),
     [](const auto& info) { return info.param.name; });
 
 struct ControllerCase {

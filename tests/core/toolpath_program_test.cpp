@@ -6,11 +6,13 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "generation/fonts/engraving_font.h"
 #include "generation/program/job_figures.h"
+#include "generation/program/machine_profile.h"
 #include "tests/core/program_fixtures.h"
 
 namespace scrivafresa {
@@ -242,6 +244,136 @@ INSTANTIATE_TEST_SUITE_P(
             2},
         LimitCase{"broken_point", {Centerline({{1, kNaN}, {1, 1}}), VCarve({{1, 1, kNaN}})}, 0, 1}),
     [](const auto& info) { return info.param.name; });
+
+// The rapids reckoned from the paths add up, to the last bit, to what a reader of the written
+// program sums: every point rounded as it is written, lifts and plunges to the heights as
+// written. The paths' points lie between steps, so that a reckoning from the points as made
+// would differ.
+struct RapidsCase {
+    std::string name;
+    ToolPaths paths;
+    ProgramSettings settings;
+    PathScale scale;
+    std::int64_t flip = 0;
+    std::optional<ControllerWords> controller;
+};
+
+void PrintTo(const RapidsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RapidReckoning : public ::testing::TestWithParam<RapidsCase> {};
+
+TEST_P(RapidReckoning, AddsUpAsTheWrittenProgramReadsBack) {
+    const RapidsCase& c = GetParam();
+    const ControllerWords* controller = c.controller ? &*c.controller : nullptr;
+    const EngravingProgram program =
+        controller ? GeneratePathProgram(c.paths, c.settings, c.scale, c.flip, *controller)
+                   : GeneratePathProgram(c.paths, c.settings, c.scale, c.flip);
+    const double read = MeasureProgram(program.text, 0).rapidLength;
+    ASSERT_GT(read, 0);
+    const std::optional<double> reckoned =
+        PathProgramRapidLength(c.paths, c.settings, c.scale, c.flip, controller);
+    ASSERT_TRUE(reckoned.has_value());
+    EXPECT_EQ(*reckoned, read);
+}
+
+ControllerWords Controller(std::string_view machine = "grbl") {
+    ControllerWords controller;
+    controller.feed = 300000;
+    controller.spindleSpeed = 9000000;
+    controller.machine = *FindMachineProfile(machine);
+    return controller;
+}
+
+// A varied job: open and closed paths, at the engraving depth and at varying depths, a path of
+// one point, a point that rounds onto the one before, and a path beyond the point limit.
+ToolPaths MixedPaths() {
+    return {Centerline({{1.234, 2.345}, {7.891, 3.219}, {5.555, 9.876}}),
+            VCarve({{12.3456, 4.4444, 0.3333}, {15.6789, 8.1234, 0.7777}}),
+            Centerline({{20.111, 1.777}, {24.999, 1.777}, {22.5, 6.001}}, true),
+            VCarve({{3.001, 12.005, 0.1234}, {3.0012, 12.0049, 0.1236}, {9.4, 14.2, 0.0101}}, true),
+            Centerline({{6000, 1}, {1, 1}}),
+            VCarve({{30.4444, 20.5555, 1.2345}}),
+            Centerline({{0.004, 0.004}, {0.006, 0.004}, {11.1111, 0.5}})};
+}
+
+// The same with arcs to fit: a helix, and a closed stadium begun halfway round one end, which
+// the writer begins where that end's arc starts so that the end is one arc.
+ToolPaths ArcPaths() {
+    ToolPaths paths = MixedPaths();
+    auto around = [](double cx, double from, double to, ToolPath& path) {
+        for (int k = 0; k <= 8; ++k) {
+            const double a = (from + (to - from) * k / 8) * std::numbers::pi / 180;
+            path.points.push_back({cx + 20 * std::cos(a), 50 - 20 * std::sin(a)});
+        }
+    };
+    ToolPath stadium = Centerline({}, true);
+    around(30, 180, 270, stadium);
+    around(70, 270, 450, stadium);
+    around(30, 90, 180, stadium);
+    stadium.points.pop_back();
+    paths.push_back(stadium);
+    ToolPath helix = VCarve(Around(std::numbers::pi / 2, -std::numbers::pi / 2, 12));
+    for (std::size_t k = 0; k < helix.points.size(); ++k) helix.points[k].depth = 0.25 * double(k);
+    paths.push_back(helix);
+    return paths;
+}
+
+ProgramSettings InUnits(int decimals, std::int64_t travel, std::int64_t depth) {
+    ProgramSettings settings;
+    settings.unitSize = UnitSize{decimals, 10'000, travel, depth};
+    return settings;
+}
+
+const PathScale kMillimetres{10'000.0 / 48, 3};  // a 48-pixel em 10 mm tall
+const PathScale kInches{10'000.0 / 48, 4};       // a 48-pixel em 1 in tall
+
+PathScale WithArcs(PathScale scale) {
+    scale.arcTolerance = 20;
+    return scale;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, RapidReckoning,
+    ::testing::Values(
+        RapidsCase{"pixel_scale", MixedPaths(), {100, 3, -2}, {100, 2}, 2000, std::nullopt},
+        RapidsCase{"odd_pixel_scale", MixedPaths(), {37, 5, -1}, {37, 2}, 1234, std::nullopt},
+        RapidsCase{"millimetres", MixedPaths(), InUnits(3, 1'500, -250), kMillimetres, 5000,
+                   std::nullopt},
+        RapidsCase{"inches", MixedPaths(), InUnits(4, 1'234, -123), kInches, 50'000, std::nullopt},
+        RapidsCase{"controller", MixedPaths(), InUnits(3, 2'000, -100), kMillimetres, 5000,
+                   Controller()},
+        RapidsCase{"laser", MixedPaths(), InUnits(3, 2'000, -100), kMillimetres, 5000,
+                   Controller("laser")},
+        RapidsCase{"arcs", ArcPaths(), InUnits(3, 1'500, -250), WithArcs(kMillimetres), 5000,
+                   Controller()},
+        RapidsCase{"arcs_at_pixel_scale",
+                   ArcPaths(),
+                   {100, 3, -2},
+                   WithArcs({100, 2}),
+                   2000,
+                   std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+// Where the writing alone knows the rapids, there is no reckoning.
+TEST(RapidReckoning, NoneWhereOnlyTheWritingTells) {
+    const ProgramSettings settings = InUnits(3, 1'500, -250);
+    ControllerWords parks = Controller();
+    parks.machine.endCode = {"G0 Z10", "G0 X0 Y0", "M2"};
+    ControllerWords starts = Controller();
+    starts.machine.startCode = {"G90", "G0 Z5"};
+    for (const ControllerWords& controller : {parks, starts})
+        EXPECT_FALSE(
+            PathProgramRapidLength(MixedPaths(), settings, kMillimetres, 5000, &controller));
+    PathScale onCurves = WithArcs(kMillimetres);
+    onCurves.arcsOnCurves = true;
+    EXPECT_FALSE(PathProgramRapidLength(MixedPaths(), settings, onCurves, 5000));
+    // Words that move nothing are no hindrance.
+    ControllerWords plain = Controller();
+    plain.machine.startCode = {"G90 G21", "(Zero the tool first)"};
+    EXPECT_TRUE(PathProgramRapidLength(MixedPaths(), settings, kMillimetres, 5000, &plain));
+}
 
 }  // namespace
 }  // namespace scrivafresa
