@@ -330,8 +330,9 @@ class GlyphLinker {
     }
 
     // The length left to cut beyond `chain` entered at `node`: the chain's own and that of
-    // every chain left that can be reached from its far end without coming back through `node`.
-    double LengthBeyond(int node, int chain) {
+    // every chain left that can be reached from its far end without coming back through `node`;
+    // or any length above `cap` once it is past it.
+    double LengthBeyond(int node, int chain, double cap) {
         seen_.resize(chains_.size());
         stack_.clear();
         double length = 0;
@@ -344,7 +345,7 @@ class GlyphLinker {
         };
         ++mark_;
         visit(chain);
-        while (!stack_.empty()) {
+        while (!stack_.empty() && !(length > cap)) {
             const int n = stack_.back();
             stack_.pop_back();
             for (const auto& [c, k] : entries_[n]) visit(c);
@@ -356,18 +357,26 @@ class GlyphLinker {
     // left beyond it comes first, so that the tool comes back along short branches rather than
     // along the long one; where all lead on to one part, the one that runs on straightest.
     std::pair<int, std::size_t> NextAt(int node, const ToolPath& path) {
-        std::pair<int, std::size_t> least{-1, 0};
-        double leastBeyond = std::numeric_limits<double>::infinity(), most = 0;
-        int open = 0;
+        // The shortest chain's length beyond bounds the least: a search past it is cut short.
+        int open = 0, shortest = -1;
         for (const auto& [c, k] : entries_[node]) {
             if (chains_[c].cut) continue;
             if (chains_[c].closed) return StraightestAt(node, path);
             ++open;
-            const double beyond = LengthBeyond(node, c);
+            if (shortest < 0 || lengths_[c] < lengths_[shortest]) shortest = c;
+        }
+        if (open < 2) return StraightestAt(node, path);
+        const double cap =
+            LengthBeyond(node, shortest, std::numeric_limits<double>::infinity()) * (1 + 4e-9);
+        std::pair<int, std::size_t> least{-1, 0};
+        double leastBeyond = std::numeric_limits<double>::infinity(), most = 0;
+        for (const auto& [c, k] : entries_[node]) {
+            if (chains_[c].cut) continue;
+            const double beyond = LengthBeyond(node, c, cap);
             most = std::max(most, beyond);
             if (beyond < leastBeyond) leastBeyond = beyond, least = {c, k};
         }
-        if (open < 2 || !(leastBeyond < most * (1 - 1e-9))) return StraightestAt(node, path);
+        if (!(leastBeyond < most * (1 - 1e-9))) return StraightestAt(node, path);
         return least;
     }
 
