@@ -50,6 +50,25 @@ std::string Duration(double minutes) {
     return std::to_string(seconds) + " s";
 }
 
+// The line without its comments, in parentheses or after ';', as a controller reads it: a
+// machine's own start or end code may say "(to X0 Y0)". `kept` holds the text when any is cut.
+std::string_view WithoutComments(std::string_view line, std::string& kept) {
+    if (line.find_first_of("(;") == std::string_view::npos) return line;
+    kept.clear();
+    for (std::size_t at = 0; at < line.size();) {
+        if (line[at] == ';') break;
+        if (line[at] == '(') {
+            const std::size_t end = line.find(')', at);
+            if (end == std::string_view::npos) break;
+            kept += ' ';
+            at = end + 1;
+            continue;
+        }
+        kept += line[at++];
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::string OneDecimalText(double value) {
@@ -69,7 +88,9 @@ JobFigures MeasureProgram(std::string_view programText, double startHeight) {
     ProgramPosition at{0, 0, startHeight};
     Motion motion = Motion::None;
     double feed = 0;
-    for (std::string_view line : ProgramLines(programText)) {
+    std::string kept;
+    for (std::string_view text : ProgramLines(programText)) {
+        std::string_view line = WithoutComments(text, kept);
         ProgramPosition to = at;
         double i = 0, j = 0;
         bool moves = false;

@@ -38,6 +38,19 @@ TEST(JobFiguresTest, MeasuresTheBareProgramFromX0Y0AtTheTravelHeight) {
     EXPECT_NEAR(MeasureProgram(program.text, -1).rapidLength, kRapid + 3, 1e-9);
 }
 
+// A machine's own start or end code may hold comments that name coordinates: a controller
+// skips them, and so do the figures.
+TEST(JobFiguresTest, SkipsCommentsAsAControllerDoes) {
+    const EngravingProgram program = GenerateProgram(kFixture, ProgramSettings{100, 2, -1});
+    const JobFigures bare = MeasureProgram(program.text, 2);
+    for (const char* comments : {"(park at X100 Y100 Z50)\r\n", "; X100 Y100\r\n",
+                                 "G90 (not X100) ; nor Y100\r\n", "(X100 unclosed\r\n"}) {
+        const JobFigures figures = MeasureProgram(comments + program.text + comments, 2);
+        EXPECT_NEAR(figures.rapidLength, bare.rapidLength, 1e-9) << comments;
+        EXPECT_NEAR(figures.cutLength, bare.cutLength, 1e-9) << comments;
+    }
+}
+
 TEST(JobFiguresTest, TimesPlungesCutsAndRapidsAtTheirOwnRates) {
     const ControllerWords controller{300'000, 100'000, ProgramUnits::Millimetres, 10'000'000};
     const EngravingProgram program =
