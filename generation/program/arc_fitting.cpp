@@ -41,6 +41,12 @@ std::optional<Centre> Circumcentre(const ArcPoint& a, const ArcPoint& b, const A
     return Centre{double(a.x) + (cy * b2 - by * c2) / d, double(a.y) + (bx * c2 - cx * b2) / d};
 }
 
+// How far a step from q to p (about a circle's centre), and its middle, lie off the circle.
+double StepStraying(double qx, double qy, double px, double py, double radius) {
+    return std::max(std::abs(Hypot(px, py) - radius),
+                    std::abs(Hypot((px + qx) / 2, (py + qy) / 2) - radius));
+}
+
 // How far the points from `first` to `last`, and the middles of the segments between them,
 // lie from the circle about (cx, cy) through points[first]; infinite when they do not each turn
 // on the same way around it. A run found to stray more than `beyond` is given up as infinitely
@@ -54,8 +60,7 @@ double Straying(const std::vector<ArcPoint>& points, std::size_t first, std::siz
     double qx = double(a.x) - cx, qy = double(a.y) - cy;
     for (std::size_t k = first + 1; k <= last; ++k) {
         const double px = double(points[k].x) - cx, py = double(points[k].y) - cy;
-        worst = std::max({worst, std::abs(Hypot(px, py) - radius),
-                          std::abs(Hypot((px + qx) / 2, (py + qy) / 2) - radius)});
+        worst = std::max(worst, StepStraying(qx, qy, px, py, radius));
         if (!(sense * (qx * py - qy * px) > 0) || worst > beyond) return INFINITY;
         qx = px, qy = py;
     }
@@ -83,8 +88,7 @@ bool FollowsArc(const std::vector<ArcPoint>& points, std::size_t first, std::siz
     double qx = double(a.x) - cx, qy = double(a.y) - cy;
     for (std::size_t k = first + 1; k <= last; ++k) {
         const double px = double(points[k].x) - cx, py = double(points[k].y) - cy;
-        worst = std::max({worst, std::abs(Hypot(px, py) - radius),
-                          std::abs(Hypot((px + qx) / 2, (py + qy) / 2) - radius)});
+        worst = std::max(worst, StepStraying(qx, qy, px, py, radius));
         const double cross = sense * (qx * py - qy * px);
         if (!(cross > 0) || worst > tolerance) return false;
         const double dot = qx * px + qy * py;
