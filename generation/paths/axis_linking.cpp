@@ -45,6 +45,7 @@ class GlyphLinker {
                 length += Gap(chain.nodes[k - 1], chain.nodes[k]);
             lengths_.push_back(length);
         }
+        seen_.assign(chains_.size(), 0);
         grooves_.resize(nodes_.size());
         left_ = chains_.size();
         // A chain's entry by a lift is its shallowest point, wherever the tool is: found once,
@@ -333,7 +334,6 @@ class GlyphLinker {
     // every chain left that can be reached from its far end without coming back through `node`;
     // or any length above `cap` once it is past it.
     double LengthBeyond(int node, int chain, double cap) {
-        seen_.resize(chains_.size());
         stack_.clear();
         double length = 0;
         auto visit = [&](int c) {
