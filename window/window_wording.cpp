@@ -52,7 +52,8 @@ QString JobText(const ProgramJob& job) {
     QString feeds = QStringLiteral("F") + Rate(c.feed);
     if (c.plungeFeed > 0 && c.plungeFeed != c.feed)
         feeds += QStringLiteral("/F") + Rate(c.plungeFeed);
-    return line + QStringLiteral("，约 %1（%2）").arg(Duration(job.machineMinutes), feeds);
+    // The time first: where the status bar is narrow, the lengths are shortened, not the time.
+    return QStringLiteral("约 %1（%2），").arg(Duration(job.machineMinutes), feeds) + line;
 }
 
 QString LeftOutText(std::size_t leftOut, std::string_view text,

@@ -656,7 +656,7 @@ TEST_F(BenchTest, StatusBarSaysWhatTheRunCostAndWhatWasLeftOut) {
 
     bench->SetSettings(ControllerReady());
     bench->GenerateProgram->trigger();
-    EXPECT_TRUE(bench->Job->text().contains(QStringLiteral(" mm，约 ")))
+    EXPECT_TRUE(bench->Job->text().startsWith(QStringLiteral("约 ")))
         << bench->Job->text().toStdString();
     EXPECT_FALSE(bench->Job->text().contains(QStringLiteral("mm/min")))
         << bench->Job->text().toStdString();

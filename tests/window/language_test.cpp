@@ -125,7 +125,8 @@ TEST_F(WindowMessageLanguageTest, TheStatusBarAfterARunWithAStandInFaceIsChinese
     bench->GenerateProgram->trigger();
     ASSERT_TRUE(desktop.errors.empty()) << desktop.errors.front().toStdString();
     const QString job = bench->Job->text();
-    EXPECT_TRUE(job.contains(QStringLiteral(" mm，约 "))) << job.toStdString();
+    EXPECT_TRUE(job.startsWith(QStringLiteral("约 "))) << job.toStdString();
+    EXPECT_TRUE(job.contains(QStringLiteral("），切削 "))) << job.toStdString();
     EXPECT_TRUE(job.contains(QStringLiteral("（F250/F80.5）"))) << job.toStdString();
     EXPECT_FALSE(job.contains(QStringLiteral("about"))) << job.toStdString();
     for (const QString& text : StatusTexts()) EXPECT_TRUE(HoldsChinese(text)) << text.toStdString();

@@ -221,6 +221,29 @@ TEST_F(AsideRunTest, ARunAsideShowsWhatARunInPlaceShows) {
     EXPECT_TRUE(form->Testo->Strokes() == strokes);
 }
 
+// At the width the window opens at, beside long notices, the job's time is read whole: the
+// lengths after it are what is shortened.
+TEST_F(RunStateTest, TheStatusBarShowsTheTimeWholeAtTheWindowsOpeningWidth) {
+    bench->SetSettings(SizedInUnits(ProgramUnits::Millimetres, 10'000));
+    QFont missing(QStringLiteral("No Such Face Anywhere"));
+    missing.setPointSize(36);
+    desktop.fontAnswer = missing;
+    form->Font->click();
+    form->TestoDaScrivere->setText(QStringLiteral("Sf"));
+    bench->show();
+    bench->resize(792, bench->height());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bench.get()));
+    bench->GenerateProgram->trigger();
+    ASSERT_TRUE(desktop.errors.empty()) << desktop.errors.front().toStdString();
+    bench->Unshaped->SetFigure(UnshapedScriptNotice("Arabic"));
+    QApplication::processEvents();
+    ASSERT_FALSE(bench->Face->text().isEmpty());
+    const QString job = bench->Job->text();
+    const QString time = job.section(QStringLiteral("，"), 0, 0);
+    ASSERT_TRUE(time.startsWith(QStringLiteral("约 "))) << job.toStdString();
+    EXPECT_TRUE(bench->Job->ShownText().startsWith(time)) << bench->Job->ShownText().toStdString();
+}
+
 // Each figure in the status bar either shows whole or is shortened with an ellipsis and
 // shown whole in its tool tip; none reaches past the bar.
 class StatusBarWidthTest : public RunStateTest, public ::testing::WithParamInterface<int> {};
