@@ -56,6 +56,15 @@ class RunStateTest : public ::testing::Test {
         desktop.fontAnswer = font;
         form->Font->click();
     }
+    // A run in millimetres in a face that is not installed, so that the status bar also names
+    // the face that stands in for it.
+    void ChooseMissingFaceInMillimetres() {
+        bench->SetSettings(SizedInUnits(ProgramUnits::Millimetres, 10'000));
+        QFont missing(QStringLiteral("No Such Face Anywhere"));
+        missing.setPointSize(36);
+        desktop.fontAnswer = missing;
+        form->Font->click();
+    }
     void ExpectNothingToSave() {
         EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
         EXPECT_TRUE(form->Dimensioni->text().isEmpty());
@@ -224,11 +233,7 @@ TEST_F(AsideRunTest, ARunAsideShowsWhatARunInPlaceShows) {
 // At the width the window opens at, beside long notices, the job's time is read whole: the
 // lengths after it are what is shortened.
 TEST_F(RunStateTest, TheStatusBarShowsTheTimeWholeAtTheWindowsOpeningWidth) {
-    bench->SetSettings(SizedInUnits(ProgramUnits::Millimetres, 10'000));
-    QFont missing(QStringLiteral("No Such Face Anywhere"));
-    missing.setPointSize(36);
-    desktop.fontAnswer = missing;
-    form->Font->click();
+    ChooseMissingFaceInMillimetres();
     form->TestoDaScrivere->setText(QStringLiteral("Sf"));
     bench->show();
     bench->resize(792, bench->height());
@@ -250,11 +255,7 @@ class StatusBarWidthTest : public RunStateTest, public ::testing::WithParamInter
 
 TEST_P(StatusBarWidthTest, EveryFigureShowsWholeOrShortenedWithItsTextInTheToolTip) {
     const int width = GetParam();
-    bench->SetSettings(SizedInUnits(ProgramUnits::Millimetres, 10'000));
-    QFont missing(QStringLiteral("No Such Face Anywhere"));
-    missing.setPointSize(36);
-    desktop.fontAnswer = missing;
-    form->Font->click();
+    ChooseMissingFaceInMillimetres();
     form->P1->setText(QStringLiteral("2"));
     form->P2->setText(QStringLiteral("-0.5"));
     // Past the point limit, so that a character is left out.
