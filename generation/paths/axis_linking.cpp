@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "generation/paths/on_cores.h"
+
 namespace scrivafresa {
 namespace {
 
@@ -600,27 +602,41 @@ ToolPaths LinkAxisPaths(const ToolPaths& paths, const LinkCosts& costs,
             extremes[2] = std::min(extremes[2], p.y), extremes[3] = std::max(extremes[3], p.y);
         }
     }
+    // Each glyph: its axis paths to link, then the rest kept as they are.
+    struct Glyph {
+        std::vector<std::size_t> members, others;
+        ToolPaths linked;
+    };
+    std::vector<Glyph> glyphs;
+    std::vector<std::size_t> toLink;
     for (std::size_t begin = 0; begin < paths.size();) {
         std::size_t end = begin + 1;
         while (end < paths.size() && paths[end].character == paths[begin].character) ++end;
         // The glyph's axis paths: its own, on their own, written, of one depth kind.
-        std::vector<std::size_t> members, others;
+        Glyph& glyph = glyphs.emplace_back();
         for (std::size_t i = begin; i < end; ++i) {
             const ToolPath& path = paths[i];
             const bool axis = path.group == 0 && path.points.size() > 1 && written(path) &&
                               path.depth == paths[begin].depth;
-            (axis ? members : others).push_back(i);
+            (axis ? glyph.members : glyph.others).push_back(i);
         }
-        if (members.size() > 1) {
-            for (ToolPath& path :
-                 GlyphLinker(paths, members, costs, extremes).Link(paths[members.front()]))
-                linked.push_back(std::move(path));
+        if (glyph.members.size() > 1) {
+            toLink.push_back(glyphs.size() - 1);
         } else {
-            others.insert(others.begin(), members.begin(), members.end());
-            std::sort(others.begin(), others.end());
+            glyph.others.insert(glyph.others.begin(), glyph.members.begin(), glyph.members.end());
+            std::sort(glyph.others.begin(), glyph.others.end());
         }
-        for (std::size_t i : others) linked.push_back(paths[i]);
         begin = end;
+    }
+    // Each glyph is linked on its own, so on every core, as its axis was made.
+    RunOnCores(toLink.size(), 0, [&](std::size_t j) {
+        Glyph& glyph = glyphs[toLink[j]];
+        glyph.linked =
+            GlyphLinker(paths, glyph.members, costs, extremes).Link(paths[glyph.members.front()]);
+    });
+    for (Glyph& glyph : glyphs) {
+        for (ToolPath& path : glyph.linked) linked.push_back(std::move(path));
+        for (std::size_t i : glyph.others) linked.push_back(paths[i]);
     }
     return linked;
 }

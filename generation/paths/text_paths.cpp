@@ -1,9 +1,7 @@
 #include "generation/paths/text_paths.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <numbers>
 #include <thread>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "generation/paths/medial_axis.h"
+#include "generation/paths/on_cores.h"
 
 namespace scrivafresa {
 namespace {
@@ -139,28 +138,11 @@ ToolPaths TextPaths::LayOut(const PlacedGlyphs& glyphs, const StrategySettings& 
         jobs.push_back({key, glyph.contours.get(), kept});
     }
 
-    // Each thread takes the next glyph; results land in the glyph's own slot, so the order
-    // of the output never depends on the threads.
+    // Each glyph's paths land in its own slot, so the order of the output never depends on the
+    // threads.
     std::vector<ToolPaths> results(jobs.size());
-    std::vector<std::exception_ptr> failures(jobs.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t j; (j = next++) < jobs.size();) {
-            try {
-                results[j] = GlyphPaths(*jobs[j].contours, jobs[j].key);
-            } catch (...) {
-                failures[j] = std::current_exception();
-            }
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < std::min<std::size_t>(state_->threads, jobs.size()); ++t)
-            helpers.emplace_back(work);
-        work();
-    }
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    RunOnCores(jobs.size(), state_->threads,
+               [&](std::size_t j) { results[j] = GlyphPaths(*jobs[j].contours, jobs[j].key); });
 
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const PlacedGlyph& glyph = glyphs[i];

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "generation/fonts/engraving_font.h"
+#include "generation/paths/on_cores.h"
 #include "generation/program/arc_fitting.h"
 #include "generation/program/curve_arcs.h"
 #include "generation/program/job_figures.h"
@@ -174,7 +175,6 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
               std::int64_t flip, const std::optional<ArcRules>& arcs, ProgramText& text,
               EngravingProgram& program) {
     const double perPixel = scale.stepsPerPixel;
-    std::vector<ArcPoint> arcPoints;
     std::vector<FittedArc> fitted;
     const std::int64_t unit = StepsPerUnit(scale.decimals);
     // The preview draws one pixel per program unit.
@@ -186,20 +186,38 @@ void CutPaths(const ToolPaths& paths, const ProgramSettings& settings, const Pat
     std::vector<ScaledPoint> vertices;
     ExtentsBox box;
     const bool onCurves = arcs && scale.arcsOnCurves;
-    for (const ToolPath& path : paths) {
+    // Fitting arcs to the written points takes most of the writing, and each path's fit is its
+    // own: the paths are fitted on every core first, then written in their order.
+    struct PathArcs {
+        std::vector<ScaledPoint> points;
+        std::vector<FittedArc> fitted;
+    };
+    std::vector<PathArcs> pathArcs(arcs && !onCurves ? paths.size() : 0);
+    RunOnCores(pathArcs.size(), 0, [&](std::size_t k) {
+        const ToolPath& path = paths[k];
+        if (path.points.empty() || !IsWritten(path, scale.pointLimit)) return;
+        std::vector<ArcPoint> scratch;
+        ScalePoints(path, perPixel, pathArcs[k].points, nullptr);
+        FitPathArcs(path, flip, *arcs, pathArcs[k].points, pathArcs[k].fitted, scratch);
+    });
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        const ToolPath& path = paths[k];
         if (path.points.empty()) continue;
         if (!IsWritten(path, scale.pointLimit)) {
             leftOut.insert(path.character);
             continue;
         }
         const bool varying = path.depth == PathDepth::Varying;
-        ScalePoints(path, perPixel, points, onCurves ? &written : nullptr);
+        fitted.clear();
+        if (!pathArcs.empty()) {
+            points = std::move(pathArcs[k].points);
+            fitted = std::move(pathArcs[k].fitted);
+        } else {
+            ScalePoints(path, perPixel, points, onCurves ? &written : nullptr);
+        }
         const std::vector<WrittenCurve> curves =
             onCurves ? WrittenCurves(path, written, perPixel, flip) : std::vector<WrittenCurve>{};
         auto curve = curves.begin();
-
-        fitted.clear();
-        if (arcs && !onCurves) FitPathArcs(path, flip, *arcs, points, fitted, arcPoints);
         std::uint32_t pen = kColorBlue;
         auto stroke = [&](const ScaledPoint& p, StrokeKind kind, std::size_t line) {
             program.strokes.push_back(

@@ -137,6 +137,27 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, LinkedGlyph,
                                            GlyphCase{"CenterlineSun", &kUMing, U'日', false, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A text's glyphs are linked each on its own, whichever core takes it: the text linked at once
+// is its glyphs linked alone, in the text's order.
+TEST(AxisLinkingTest, LinksEachGlyphOfATextOnItsOwnInTheTextsOrder) {
+    LinkCosts costs;
+    costs.mmPerPixel = 0.12;
+    ToolPaths text, expected;
+    std::size_t character = 0;
+    for (const auto& [file, glyph] :
+         {std::pair{&kUMing, U'宇'}, std::pair{&kDejaVuSans, U'e'}, std::pair{&kUMing, U'日'},
+          std::pair{&kDejaVuSans, U'W'}, std::pair{&kUMing, U'宇'}}) {
+        ToolPaths made = VCarvePaths(TraceGlyph(*file, 0, glyph, 100), {});
+        ASSERT_GT(made.size(), 1u);
+        for (ToolPath& path : made) path.character = character;
+        ++character;
+        const ToolPaths alone = LinkAxisPaths(made, costs, always);
+        expected.insert(expected.end(), alone.begin(), alone.end());
+        text.insert(text.end(), made.begin(), made.end());
+    }
+    EXPECT_EQ(LinkAxisPaths(text, costs, always), expected);
+}
+
 // A stroke with a short branch at its far end and one at its near end: once the stroke is cut,
 // the near branch is reached along the groove when that is quicker than a lift, rapid and
 // plunge, which depends on how long the groove is on the machine.
